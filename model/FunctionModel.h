@@ -1,0 +1,69 @@
+#pragma once
+// The parameter store, the plotted polynomial and the stepping of the argument.
+#include <cstdint>
+
+#include "model/NumericText.h"
+
+struct TPlotParams {
+  std::int32_t Scale = 0;
+  double XLeft = 0;
+  double XRight = 0;
+  double XStep = 0;
+  double CoefA = 0;
+  double CoefB = 0;
+  double CoefC = 0;
+  double CoefA3 = 0;
+  double CoefA4 = 0;
+};
+
+struct TEvalCoefs {
+  double CoefA = 0;
+  double CoefB = 0;
+  double CoefC = 0;
+  double CoefA3 = 0;
+  double CoefA4 = 0;
+};
+
+extern TPlotParams PlotParams;
+extern TEvalCoefs EvalCoefs;
+
+// Copies the five coefficients of PlotParams into EvalCoefs.
+void TakeEvalSnapshot();
+
+// a4·x⁴ + a3·x³ + a·x² + b·x + c, a3 and a4 from EvalCoefs, each operation in
+// Extended, highest power first; EOverflow when the result leaves the double
+// range.
+inline double PolyValue(double x, double a, double b, double c) {
+  const Extended X = x;
+  Extended t = EvalCoefs.CoefA4 * X;
+  t = t * X;
+  t = t * X;
+  t = t * X;
+  Extended u = EvalCoefs.CoefA3 * X;
+  u = u * X;
+  u = u * X;
+  Extended s = t + u;
+  s = s + (static_cast<Extended>(a) * X) * X;
+  s = s + static_cast<Extended>(b) * X;
+  s = s + c;
+  return StoreDouble(s);
+}
+
+// No walk visits more points than this.
+inline constexpr std::uint64_t MaxWalkPoints = 10'000'000;
+
+// ERefusedParams when the walk from xl towards xr by h would never end or
+// would visit more than MaxWalkPoints arguments.
+void CheckWalk(double xl, double xr, double h);
+
+// Visits xl, then each x + h (summed in Extended, stored as a double) while it
+// is below xr. Refused before the first visit when CheckWalk refuses.
+template <class Visit>
+void ArgumentWalk(double xl, double xr, double h, Visit&& visit) {
+  CheckWalk(xl, xr, h);
+  double x = xl;
+  do {
+    visit(x);
+    x = StoreDouble(static_cast<Extended>(x) + h);
+  } while (x < xr);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Numeric conventions: the floating-point environment, rounding to pixels,
+// and the conversions between numbers and text.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "Extended must be the 80-bit format with a 64-bit significand");
+
+// Round to nearest with ties to even, 64-bit precision, no traps, subnormals
+// kept (no flush to zero). Called first thing at start-up.
+void SetupFloatingPoint();
+
+// v to the nearest integer, ties to even; EInvalidOp outside the 64-bit range.
+std::int64_t RoundNearestEven(Extended v);
+
+[[noreturn]] void ThrowOverflow();
+
+// v rounded to double; EOverflow where the result is not finite. Inline: it
+// sits in the inner loop of every drawing pass.
+inline double StoreDouble(Extended v) {
+  const double d = static_cast<double>(v);
+  if (!std::isfinite(d)) [[unlikely]] ThrowOverflow();
+  return d;
+}
+
+// a / b in Extended: EZeroDivide for x/0, EInvalidOp for 0/0.
+Extended CheckedDivide(Extended a, Extended b);
+
+// Text to number. EConvertError with the whole text in its message.
+std::int32_t ParseInteger(const std::string& text);
+double ParseReal(const std::string& text);  // may also raise EOverflow
+
+// Number to text with `precision` significant digits (2..18).
+std::string FormatGeneral(double v, int precision);
+
+// The decimal separator for ParseReal and FormatGeneral.
+char32_t DecimalSeparator();
+void SetDecimalSeparator(char32_t separator);
+// The separator from a locale's setting (UTF-8): its one character, else ".".
+void SetDecimalSeparatorFromSetting(const std::string& setting);

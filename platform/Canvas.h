@@ -1,0 +1,61 @@
+#pragma once
+// The drawing surface of a window: an off-screen image of the client size
+// that the window shows. Raster primitives are exact to the pixel; only text
+// goes through the font engine.
+#include <memory>
+#include <string>
+
+#include "platform/Types.h"
+
+class QImage;
+class TForm;
+
+enum TPenStyle { psSolid, psDot };
+
+struct TPen {
+  TColor Color = clBlack;
+  int Width = 1;
+  TPenStyle Style = psSolid;
+};
+
+struct TBrush {
+  TColor Color = clWhite;
+};
+
+class TCanvas {
+ public:
+  explicit TCanvas(TForm* owner);
+  ~TCanvas();
+  TCanvas(const TCanvas&) = delete;
+  TCanvas& operator=(const TCanvas&) = delete;
+
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+
+  // Every pixel with Left <= x < Right and Top <= y < Bottom takes the brush colour.
+  void FillRect(const TRect& rect);
+  void MoveTo(TCoord x, TCoord y);
+  // Start pixel drawn, end pixel not; a line to its own start draws nothing.
+  void LineTo(TCoord x, TCoord y);
+  // Opaque cell (text width x line height) in the brush colour, glyphs in the
+  // font colour; the pen position moves to the right end of the text.
+  void TextOut(TCoord x, TCoord y, const std::string& text);
+  void SetPixel(TCoord x, TCoord y, TColor color);
+  TPoint PenPos() const;
+
+  // Reading back, for tests: $00BBGGRR of a client pixel.
+  TColor Pixel(int x, int y) const;
+  // Width and height of a text's cell in the current font.
+  int TextWidth(const std::string& text) const;
+  int TextHeight() const;
+
+  // The image the window shows (client size).
+  const QImage& Image() const;
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};

@@ -1,0 +1,143 @@
+#pragma once
+// The controls of the layout tables. Places are relative to the client area
+// of the parent; a parent owns and destroys its controls.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class QWidget;
+class TWinControl;
+
+class TControl : public TObject {
+ public:
+  ~TControl() override;
+  TControl(const TControl&) = delete;
+  TControl& operator=(const TControl&) = delete;
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetBounds(int left, int top, int width, int height);
+
+  // Own visibility flag: a control inside a hidden parent keeps it.
+  bool Visible() const;
+  void SetVisible(bool visible);
+  // Visible and every parent up to the window visible too.
+  bool Showing() const;
+
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+
+  const TFont& Font() const { return font_; }
+  void SetFont(const TFont& font);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
+
+  // Position in the Tab order among the siblings.
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int order);
+
+  TWinControl* Parent() const { return parent_; }
+  QWidget* Widget() const { return widget_; }
+
+ protected:
+  TControl(TWinControl* parent, QWidget* widget);
+  virtual void ApplyFont();
+  virtual void ApplyColor();
+
+  TWinControl* parent_;
+  QWidget* widget_;
+  TFont font_;
+  TColor color_ = clBtnFace;
+  int tabOrder_ = -1;
+};
+
+// A control that holds controls.
+class TWinControl : public TControl {
+ public:
+  // The widget that children are placed in (the client area).
+  virtual QWidget* ClientWidget() const { return widget_; }
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  // Chains the Tab order of the children by their TabOrder.
+  void UpdateTabOrder();
+
+ protected:
+  using TControl::TControl;
+  friend class TControl;
+  std::vector<TControl*> controls_;
+  std::vector<std::unique_ptr<TControl>> owned_;
+};
+
+// Raised one-pixel frame, its own colour, no caption.
+class TPanel : public TWinControl {
+ public:
+  explicit TPanel(TWinControl* parent);
+
+ protected:
+  void ApplyColor() override;
+};
+
+class TButton : public TControl {
+ public:
+  explicit TButton(TWinControl* parent);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  TNotifyEvent OnClick;
+  // As a click by the user: runs OnClick through the dispatcher when enabled.
+  void Click();
+};
+
+// One line of text, no length limit; read on demand.
+class TEdit : public TControl {
+ public:
+  explicit TEdit(TWinControl* parent);
+  std::string Text() const;
+  void SetText(const std::string& text);
+};
+
+// Sizes itself to its text. Transparent unless given a colour of its own.
+class TLabel : public TControl {
+ public:
+  explicit TLabel(TWinControl* parent);
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+  // Paint its own background in Color instead of the parent's.
+  void SetOpaqueColor(TColor color);
+
+ protected:
+  void ApplyFont() override;
+  void ApplyColor() override;
+};
+
+// Fixed lines, fixed item height, scrolls vertically.
+class TListBox : public TControl {
+ public:
+  explicit TListBox(TWinControl* parent);
+  void SetItems(const std::vector<std::string>& items);
+  std::vector<std::string> Items() const;
+  void SetItemHeight(int height);
+  int ItemHeight() const;
+  // Lines that fit without scrolling, and whether a vertical scroll bar shows.
+  bool CanScroll() const;
+
+ protected:
+  void ApplyFont() override;
+};
+
+// A picture shown stretched over the control's rectangle.
+class TImage : public TControl {
+ public:
+  explicit TImage(TWinControl* parent);
+  // An image file's bytes (BMP, PNG); false if they cannot be read.
+  bool LoadFromMemory(const unsigned char* data, std::size_t size);
+  int PictureWidth() const;
+  int PictureHeight() const;
+};

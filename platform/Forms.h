@@ -1,0 +1,115 @@
+#pragma once
+// Top-level windows and the main menu.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Canvas.h"
+#include "platform/Controls.h"
+
+class TForm;
+class QMenu;
+class QAction;
+
+class TMenuItem : public TObject {
+ public:
+  ~TMenuItem() override;
+  std::string Caption() const { return caption_; }
+  // A sub-item under this one (a menu-bar item holds a drop-down).
+  TMenuItem* Add(const std::string& caption);
+  TNotifyEvent OnClick;
+  // As a choice by the user: runs OnClick through the dispatcher.
+  void Click();
+  const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+
+ private:
+  friend class TMainMenu;
+  TMenuItem(TForm* form, std::string caption, QMenu* menu, QAction* action);
+  TForm* form_;
+  std::string caption_;
+  QMenu* menu_;
+  QAction* action_;
+  std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
+// The menu bar of a form.
+class TMainMenu : public TObject {
+ public:
+  explicit TMainMenu(TForm* form);
+  ~TMainMenu() override;
+  TMenuItem* Add(const std::string& caption);
+  const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+
+ private:
+  TForm* form_;
+  std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
+class TForm : public TWinControl {
+ public:
+  TForm();
+  ~TForm() override;
+
+  std::string Caption() const;
+  void SetCaption(const std::string& caption);
+
+  // Outer bounds, frame and title bar included.
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  void SetLeft(int left);
+  void SetTop(int top);
+  void SetWidth(int width);
+  void SetHeight(int height);
+  void SetBounds(int left, int top, int width, int height);
+  // The drawable area, below the menu bar.
+  int ClientWidth() const;
+  int ClientHeight() const;
+
+  // Window colour: fills the client area and is the canvas's brush colour.
+  void SetColor(TColor color);
+  // Window font: the canvas's font.
+  void SetFont(const TFont& font);
+
+  TCanvas* Canvas() { return &canvas_; }
+
+  bool Visible() const;
+  // Make visible (comes up in front and active) or invisible; setting the
+  // visibility it already has changes nothing.
+  void SetVisible(bool visible);
+  // Visible if hidden, then raised to the front and made active.
+  void Show();
+  void Hide() { SetVisible(false); }
+  // As the user's close: the main form ends the program, others hide.
+  void Close();
+  // Whether this window is in front of all other windows of the program.
+  bool InFront() const;
+
+  // The main menu, created on first use.
+  TMainMenu* Menu();
+
+  TNotifyEvent OnCreate;
+  TNotifyEvent OnPaint;
+  TNotifyEvent OnResize;
+
+  // As the window system invalidating part of the client area (an uncover,
+  // expose or restore): the part takes the window colour and the paint
+  // handler draws it, once the running handler has returned.
+  void Invalidate(const TRect& rect);
+  void Invalidate();
+
+  // Runs OnCreate through the dispatcher; the application calls it once,
+  // after the instance is stored.
+  void DoCreate();
+
+  QWidget* ClientWidget() const override;
+  QWidget* Window() const;
+
+  struct Impl;
+  Impl* impl() const { return impl_.get(); }
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  TCanvas canvas_;
+};

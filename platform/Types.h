@@ -1,0 +1,67 @@
+#pragma once
+// Basic types of the window layer: colours, fonts, events, coordinates.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// $00BBGGRR. System colours carry 0xFF in the top byte and are resolved from
+// the user's colour scheme when used.
+using TColor = std::uint32_t;
+inline constexpr TColor clBlack = 0x000000;
+inline constexpr TColor clWhite = 0xFFFFFF;
+inline constexpr TColor clRed = 0x0000FF;
+inline constexpr TColor clSkyBlue = 0xF0CAA6;
+inline constexpr TColor clMoneyGreen = 0xC0DCC0;
+inline constexpr TColor clTeal = 0x808000;
+inline constexpr TColor clOlive = 0x008080;
+inline constexpr TColor clBtnFace = 0xFF00000F;
+inline constexpr TColor clWindowText = 0xFF000008;
+inline constexpr TColor clInfoBk = 0xFF000018;
+inline constexpr TColor clGradientInactiveCaption = 0xFF00001C;
+inline constexpr TColor clWindow = 0xFF000005;
+
+// The colour as $00BBGGRR, system colours resolved.
+TColor ColorToRGB(TColor color);
+
+struct TFont {
+  std::string Name = "MS Sans Serif";
+  int Height = 11;  // character height in pixels
+  bool Bold = false;
+  TColor Color = clWindowText;
+};
+
+// Pixel coordinates in client space. 64-bit so that far-away points stay far
+// away instead of wrapping into view.
+using TCoord = std::int64_t;
+
+// a + b, saturating: a coordinate far outside stays far outside.
+inline TCoord CoordAdd(TCoord a, TCoord b) {
+  TCoord r;
+  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return r;
+}
+inline TCoord CoordSub(TCoord a, TCoord b) {
+  TCoord r;
+  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? INT64_MAX : INT64_MIN;
+  return r;
+}
+
+struct TPoint {
+  TCoord X = 0;
+  TCoord Y = 0;
+};
+
+// Left <= x < Right, Top <= y < Bottom.
+struct TRect {
+  TCoord Left = 0;
+  TCoord Top = 0;
+  TCoord Right = 0;
+  TCoord Bottom = 0;
+};
