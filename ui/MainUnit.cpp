@@ -1,0 +1,229 @@
+// The control panel: a title picture until "запустить", then the entry panels
+// with the chained entry buttons and the two plot buttons.
+#include "ui/MainUnit.h"
+
+#include "assets/TitlePicture.h"
+#include "model/Errors.h"
+#include "model/FunctionModel.h"
+#include "model/NumericText.h"
+#include "plot/CetUnit.h"
+#include "plot/GrUnit.h"
+#include "ui/helpUnit.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+TFont MakeFont(int height, bool bold, TColor color) {
+  TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = height;
+  font.Bold = bold;
+  font.Color = color;
+  return font;
+}
+
+const TFont kFormFont = MakeFont(13, false, clWindowText);
+const TFont kLargeLabelFont = MakeFont(19, true, clRed);
+const TFont kCoefficientFont = MakeFont(16, true, clRed);
+const TFont kPlotButtonFont = MakeFont(13, true, clWindowText);
+const TFont kSmallButtonFont = MakeFont(11, true, clWindowText);
+const TFont kRedButtonFont = MakeFont(11, true, clRed);
+
+TPanel* NewPanel(TWinControl* parent, int left, int top, int width, int height, TColor color,
+                 int tabOrder) {
+  auto* panel = new TPanel(parent);
+  panel->SetBounds(left, top, width, height);
+  panel->SetFont(kFormFont);
+  panel->SetColor(color);
+  panel->SetTabOrder(tabOrder);
+  return panel;
+}
+
+// A label takes its parent's colour (it paints no background of its own).
+TLabel* NewLabel(TWinControl* parent, int left, int top, int width, int height,
+                 const std::string& caption, const TFont& font) {
+  auto* label = new TLabel(parent);
+  label->SetBounds(left, top, width, height);
+  label->SetFont(font);
+  label->SetCaption(caption);
+  return label;
+}
+
+TButton* NewButton(TWinControl* parent, int left, int top, int width, int height,
+                   const std::string& caption, const TFont& font, bool enabled, int tabOrder) {
+  auto* button = new TButton(parent);
+  button->SetBounds(left, top, width, height);
+  button->SetFont(font);
+  button->SetCaption(caption);
+  button->SetEnabled(enabled);
+  button->SetTabOrder(tabOrder);
+  return button;
+}
+
+TEdit* NewEdit(TWinControl* parent, int left, int top, int width, int height, const std::string& text,
+               const TFont& font, int tabOrder) {
+  auto* edit = new TEdit(parent);
+  edit->SetBounds(left, top, width, height);
+  edit->SetFont(font);
+  edit->SetText(text);
+  edit->SetTabOrder(tabOrder);
+  return edit;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+  SetCaption("панель управления");
+  SetBounds(-4, -4, 1032, 746);
+  SetColor(clBtnFace);
+  SetFont(kFormFont);
+
+  // Created in this order: where siblings overlap, the later one lies above.
+  Image1 = new TImage(this);
+  Image1->SetBounds(0, 0, 105, 105);
+  if (!Image1->LoadFromMemory(kTitlePicture, kTitlePictureSize))
+    throw Exception("Титульная картинка программы повреждена");
+
+  Panel1 = NewPanel(this, 72, 128, 409, 97, clSkyBlue, 0);
+  Label1 = NewLabel(Panel1, 168, 32, 24, 24, "а=", kLargeLabelFont);
+  Label2 = NewLabel(Panel1, 248, 32, 25, 24, "в=", kLargeLabelFont);
+  Label3 = NewLabel(Panel1, 336, 32, 24, 24, "с=", kLargeLabelFont);
+  Label3->SetOpaqueColor(clBtnFace);
+  Button1 = NewButton(Panel1, 88, 72, 75, 25, "вариант1", kPlotButtonFont, false, 0);
+  Button2 = NewButton(Panel1, 256, 72, 75, 25, "вариант2", kPlotButtonFont, false, 1);
+  Edit1 = NewEdit(Panel1, 192, 32, 49, 28, "1", kCoefficientFont, 2);
+  Edit2 = NewEdit(Panel1, 272, 32, 49, 28, "1", kCoefficientFont, 3);
+  Edit3 = NewEdit(Panel1, 360, 32, 49, 28, "1", kCoefficientFont, 4);
+  // Two leading blanks; the a and x of the two higher powers are Latin.
+  Button3 = NewButton(Panel1, 0, 0, 409, 25, "  коффициенты функции у=a4*x^4+a3*x^3+а*х^2+в*х+с",
+                      kSmallButtonFont, false, 5);
+
+  Panel2 = NewPanel(this, 136, 0, 297, 129, clMoneyGreen, 1);
+  Panel3 = NewPanel(Panel2, 16, 40, 265, 89, clTeal, 0);
+  Edit4 = NewEdit(Panel3, 128, 56, 121, 24, "0,001", kFormFont, 0);
+  Button4 = NewButton(Panel3, 16, 56, 105, 25, "шаг аргумента", kSmallButtonFont, false, 1);
+  Edit5 = NewEdit(Panel3, 72, 24, 49, 24, "-4", kFormFont, 2);
+  Edit6 = NewEdit(Panel3, 176, 24, 49, 24, "4", kFormFont, 3);
+  // Wider than its panel, which cuts it off at the right.
+  Button5 = NewButton(Panel3, 0, 0, 273, 25, "левая и правая границы аргумента", kRedButtonFont,
+                      false, 4);
+  Panel4 = NewPanel(Panel2, 64, 0, 169, 41, clOlive, 1);
+  Button6 = NewButton(Panel4, 16, 8, 75, 25, "масштаб", kSmallButtonFont, true, 0);
+  Edit7 = NewEdit(Panel4, 104, 8, 49, 24, "16", kFormFont, 1);
+
+  Panel5 = NewPanel(this, 72, 160, 153, 33, clSkyBlue, 2);
+  Panel5->SetVisible(false);
+  Label4 = NewLabel(Panel5, 80, 8, 31, 20, "а3=", kCoefficientFont);
+  Label5 = NewLabel(Panel5, 0, 8, 31, 20, "а4=", kCoefficientFont);
+  Edit8 = NewEdit(Panel5, 112, 0, 41, 28, "0", kCoefficientFont, 0);
+  Edit9 = NewEdit(Panel5, 32, 0, 49, 28, "0", kCoefficientFont, 1);
+
+  for (TWinControl* parent : {static_cast<TWinControl*>(this), static_cast<TWinControl*>(Panel1),
+                              static_cast<TWinControl*>(Panel2), static_cast<TWinControl*>(Panel3),
+                              static_cast<TWinControl*>(Panel4), static_cast<TWinControl*>(Panel5)})
+    parent->UpdateTabOrder();
+
+  MainMenu1 = Menu();
+  N1 = MainMenu1->Add("файл");
+  N2 = N1->Add("запустить");
+  N3 = MainMenu1->Add("справка");
+  N4 = N3->Add("о программе");
+  N5 = N3->Add("об авторе");
+
+  OnCreate = [this](TObject* sender) { FormCreate(sender); };
+  N2->OnClick = [this](TObject* sender) { N2Click(sender); };
+  N4->OnClick = [this](TObject* sender) { N4Click(sender); };
+  N5->OnClick = [this](TObject* sender) { N5Click(sender); };
+  Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
+  Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
+  Button3->OnClick = [this](TObject* sender) { Button3Click(sender); };
+  Button4->OnClick = [this](TObject* sender) { Button4Click(sender); };
+  Button5->OnClick = [this](TObject* sender) { Button5Click(sender); };
+  Button6->OnClick = [this](TObject* sender) { Button6Click(sender); };
+}
+
+void TForm1::FormCreate(TObject*) {
+  // The picture covers the whole client area; the entry panels wait for
+  // "запустить".
+  Image1->SetHeight(ClientHeight());
+  Image1->SetWidth(ClientWidth());
+  Image1->SetLeft(0);
+  Image1->SetTop(0);
+  Panel1->SetVisible(false);
+  Panel2->SetVisible(false);
+}
+
+void TForm1::N2Click(TObject*) {
+  Panel5->SetVisible(true);
+  Panel1->SetVisible(true);
+  Panel2->SetVisible(true);
+  Image1->SetVisible(false);
+  // The working place: right of the grid plot window, below the auto-scaled one.
+  SetLeft(Form2->Width() + 1);
+  SetWidth(510);
+  SetTop(Form3->Height() + 2);
+  SetHeight(326);
+}
+
+// Hiding first brings the help window to the front even when it is already open.
+void TForm1::N4Click(TObject*) {
+  Form4->SetVisible(false);
+  Form4->SetVisible(true);
+  Form4->ListBox1->SetVisible(true);
+  Form4->ListBox2->SetVisible(false);
+}
+
+void TForm1::N5Click(TObject*) {
+  Form4->SetVisible(false);
+  Form4->SetVisible(true);
+  Form4->ListBox2->SetVisible(true);
+  Form4->ListBox1->SetVisible(false);
+}
+
+// Each entry button stores every field as soon as its own text converts; a
+// refused text ends the handler with what was done so far kept.
+
+void TForm1::Button6Click(TObject*) {
+  Button5->SetEnabled(true);
+  PlotParams.Scale = ParseInteger(Edit7->Text());
+}
+
+void TForm1::Button5Click(TObject*) {
+  PlotParams.XLeft = ParseReal(Edit5->Text());
+  PlotParams.XRight = ParseReal(Edit6->Text());
+  Button4->SetEnabled(true);
+}
+
+void TForm1::Button4Click(TObject*) {
+  Button3->SetEnabled(true);
+  PlotParams.XStep = ParseReal(Edit4->Text());
+}
+
+void TForm1::Button3Click(TObject*) {
+  Button2->SetEnabled(true);
+  Button1->SetEnabled(true);
+  PlotParams.CoefA = ParseReal(Edit1->Text());
+  PlotParams.CoefB = ParseReal(Edit2->Text());
+  PlotParams.CoefC = ParseReal(Edit3->Text());
+  PlotParams.CoefA3 = ParseReal(Edit8->Text());
+  PlotParams.CoefA4 = ParseReal(Edit9->Text());
+}
+
+void TForm1::Button1Click(TObject*) {
+  ClearGridPlot();
+  Form2->Show();
+  if (PlotParams.Scale < GridScaleThreshold)
+    DrawSparseAxes();
+  else
+    DrawDottedGrid();
+  PlotGridCurve();
+  Form1->Show();
+}
+
+void TForm1::Button2Click(TObject*) {
+  ClearAutoPlot();
+  Form3->Show();
+  Form1->Show();
+  DrawAutoPlot();
+}
