@@ -300,11 +300,8 @@ void DrawTitleWord(QPainter& p, const QRawFont& font, Rng& rng) {
   std::vector<QPainterPath> letters = GlyphPaths(font, word);
   QRectF all;
   for (const QPainterPath& l : letters) all = all.united(l.boundingRect());
-  const double squeeze = 0.9;
-  const QRectF target(34, 26, kWidth - 68, 0);
-  const double sx = target.width() / (all.width() * squeeze) * squeeze;
+  const QRectF target(36, 24, kWidth - 76, 0);
   const double scale = target.width() / all.width();
-  (void)sx;
 
   for (std::size_t i = 0; i < letters.size(); ++i) {
     const QRectF box = letters[i].boundingRect();
@@ -313,7 +310,7 @@ void DrawTitleWord(QPainter& p, const QRawFont& font, Rng& rng) {
     const double x = target.left() + (centre.x() - all.left()) * scale;
     const double y = target.top() + (centre.y() - all.top()) * scale * 1.12;
     t.translate(x + rng.Uniform(-4, 4), y + rng.Uniform(-7, 7));
-    t.rotate(rng.Uniform(-7, 7));
+    t.rotate(rng.Uniform(-8, 8));
     const double grow = rng.Uniform(0.94, 1.07);
     t.scale(scale * grow * 0.97, scale * grow * 1.12);
     t.translate(-centre.x(), -centre.y());
@@ -349,7 +346,6 @@ void DrawTitleWord(QPainter& p, const QRawFont& font, Rng& rng) {
 // A formula in chalk, slanted like handwriting, with a dark shadow.
 void DrawFormula(QPainter& p, const QRawFont& font, const QString& text, QPointF origin,
                  double height, double angle, QColor colour, Rng& rng) {
-  const QPainterPath raw = TextPath(font, text);
   const double scale = height / font.pixelSize();
   QTransform t;
   t.translate(origin.x(), origin.y());
@@ -363,7 +359,6 @@ void DrawFormula(QPainter& p, const QRawFont& font, const QString& text, QPointF
     bob.translate(0, rng.Uniform(-0.025, 0.025) * font.pixelSize());
     placed.addPath(t.map(bob.map(g)));
   }
-  (void)raw;
   const QPainterPath shape = ShakenPath(placed, rng, 1.0, 18);
   p.fillPath(shape.translated(3, 3.5), QColor(0x0c, 0x1a, 0x4e, 150));
   p.fillPath(shape, colour);
@@ -455,18 +450,20 @@ void DrawSketch(QPainter& p, const QRawFont& labels, const Sketch& s, Rng& rng) 
 void DrawBlot(QPainter& p, QPointF c, double r, Rng& rng) {
   QPolygonF outline;
   std::vector<std::pair<double, double>> waves;  // amplitude, phase
-  for (int k = 2; k <= 9; ++k) waves.push_back({rng.Uniform(0.02, 0.10) / std::sqrt(k - 1.0), rng.Uniform(0, 2 * kPi)});
-  std::vector<std::pair<double, double>> spikes;  // direction, reach
-  for (int i = 0; i < 7; ++i) spikes.push_back({rng.Uniform(0, 2 * kPi), rng.Uniform(0.12, 0.35)});
+  for (int k = 2; k <= 16; ++k) {
+    waves.push_back({rng.Uniform(0.3, 1.0) * 0.09 / (k - 1.0), rng.Uniform(0, 2 * kPi)});
+  }
+  std::vector<std::pair<double, double>> spikes;  // direction, reach: where the ink ran
+  for (int i = 0; i < 8; ++i) spikes.push_back({rng.Uniform(0, 2 * kPi), rng.Uniform(0.06, 0.26)});
   for (int i = 0; i < 360; ++i) {
     const double a = i * kPi / 180;
     double rr = 1;
     for (std::size_t k = 0; k < waves.size(); ++k) rr += waves[k].first * std::sin((k + 2) * a + waves[k].second);
     for (const auto& [dir, reach] : spikes) {
       double d = std::remainder(a - dir, 2 * kPi);
-      rr += reach * std::exp(-d * d / 0.004);
+      rr += reach * std::exp(-d * d / 0.0025);
     }
-    outline << c + QPointF(r * rr * std::cos(a), r * rr * 0.82 * std::sin(a));
+    outline << c + QPointF(r * rr * std::cos(a), r * rr * 0.88 * std::sin(a));
   }
   QPainterPath blot;
   blot.addPolygon(outline);
@@ -481,6 +478,12 @@ void DrawBlot(QPainter& p, QPointF c, double r, Rng& rng) {
   const Ink rim{QColor(0x04, 0x0c, 0x48, 170), 3.0, 0.8, 30, 0.5, false};
   Stroke(p, outline, rim, rng, true);
 
+  // The wet shine.
+  QPainterPath shine;
+  shine.addEllipse(c + QPointF(-r * 0.42, -r * 0.45), r * 0.22, r * 0.1);
+  p.fillPath(QTransform().translate(c.x(), c.y()).rotate(-28).translate(-c.x(), -c.y()).map(shine),
+             QColor(0xff, 0xff, 0xff, 60));
+
   // Splashes around it.
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 9; ++i) {
@@ -488,7 +491,7 @@ void DrawBlot(QPainter& p, QPointF c, double r, Rng& rng) {
     const double d = r * rng.Uniform(1.25, 1.6);
     const double s = rng.Uniform(2.5, 8);
     QPolygonF drop;
-    const QPointF dc = c + QPointF(d * std::cos(a), d * 0.82 * std::sin(a));
+    const QPointF dc = c + QPointF(d * std::cos(a), d * 0.88 * std::sin(a));
     for (int k = 0; k < 20; ++k) drop << dc + QPointF(s * std::cos(k * kPi / 10), s * std::sin(k * kPi / 10));
     QPainterPath dp;
     dp.addPolygon(Shaken(drop, rng, s * 0.15, s * 2, true, 0.8));
@@ -498,8 +501,8 @@ void DrawBlot(QPainter& p, QPointF c, double r, Rng& rng) {
 
   // The curve: a bright parabola running through the blot and out of it.
   QPolygonF curve;
-  for (double t = -1.45; t <= 1.45; t += 0.02) {
-    curve << c + QPointF(t * r * 0.85, r * (0.62 - 0.95 * t * t));
+  for (double t = -1.2; t <= 1.2; t += 0.02) {
+    curve << c + QPointF(t * r * 0.8, r * (0.5 - 0.78 * t * t));
   }
   const Ink glow{QColor(0xff, 0xff, 0xff, 70), 9, 1.0, 50, 0.3, true};
   const Ink line{QColor(0xff, 0xf2, 0x80), 4.0, 1.0, 50, 0.3, true};
@@ -589,13 +592,13 @@ int main(int argc, char** argv) {
                {{[](double x) { return x * x; }, QColor(0xd4, 0x1e, 0x2a)}}};
   DrawSketch(p, serif, plain, rng);
 
-  Sketch family{QPointF(448, 392), QSizeF(222, 168), 4, 26, QPointF(0, 10),
+  Sketch family{QPointF(446, 404), QSizeF(222, 168), 4, 26, QPointF(0, 10),
                 {{[](double x) { return 2 * x * x; }, QColor(0xd4, 0x1e, 0x2a)},
                  {[](double x) { return 0.5 * x * x; }, QColor(0x1f, 0x8a, 0x3a)},
                  {[](double x) { return -x * x; }, QColor(0x2a, 0x4c, 0xc8)}}};
   DrawSketch(p, serif, family, rng);
 
-  Sketch shifted{QPointF(742, 540), QSizeF(226, 164), -3, 24, QPointF(-40, 40),
+  Sketch shifted{QPointF(740, 528), QSizeF(226, 164), -3, 24, QPointF(-40, 40),
                  {{[](double x) { return 0.5 * x * x - 2 * x + 1; }, QColor(0xd4, 0x1e, 0x2a)}}};
   DrawSketch(p, serif, shifted, rng);
 
@@ -603,8 +606,8 @@ int main(int argc, char** argv) {
 
   const QColor chalk(0xfd, 0xfb, 0xee);
   DrawFormula(p, serif, QString::fromUtf8("y = x²"), QPointF(62, 466), 52, -3, chalk, rng);
-  DrawFormula(p, serif, QString::fromUtf8("y = ax²"), QPointF(354, 282), 58, 2, chalk, rng);
-  DrawFormula(p, serif, QString::fromUtf8("y = ax² + вx + c"), QPointF(40, 586), 62, -2, chalk, rng);
+  DrawFormula(p, serif, QString::fromUtf8("y = ax²"), QPointF(340, 272), 58, 2, chalk, rng);
+  DrawFormula(p, serif, QString::fromUtf8("y = ax² + вx + c"), QPointF(38, 590), 64, -2, chalk, rng);
 
   p.end();
   if (!WriteBmp24(image, argv[1])) {
