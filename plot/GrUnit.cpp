@@ -1,1 +1,101 @@
-// filled in by its unit's work
+#include "plot/GrUnit.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "model/FunctionModel.h"
+#include "model/NumericText.h"
+#include "platform/Application.h"
+
+TForm3* Form3 = nullptr;
+
+namespace {
+
+// The sums that place the axes and the points are formed exactly, one bit
+// wider than the rounded products, and only then brought into the canvas's
+// range: a far point stays far and is clipped, it never folds back, and a
+// point near the plot area lands where it belongs even when x0 or y0 itself
+// lies beyond 64 bits.
+using Wide = __int128;
+
+inline TCoord ToCoord(Wide v) {
+  if (v > std::numeric_limits<TCoord>::max()) return std::numeric_limits<TCoord>::max();
+  if (v < std::numeric_limits<TCoord>::min()) return std::numeric_limits<TCoord>::min();
+  return static_cast<TCoord>(v);
+}
+
+}  // namespace
+
+TForm3::TForm3() {
+  SetCaption("ГРАФИК(вариант2)");
+  SetBounds(509, 1, 513, 412);
+  SetColor(clInfoBk);
+  SetFont(TFont{"MS Sans Serif", 11, false, clWindowText});
+  // Handlers last: setting the bounds above must not draw before Form3 is stored.
+  OnPaint = [this](TObject* sender) { FormPaint(sender); };
+  OnResize = [this](TObject* sender) { FormResize(sender); };
+}
+
+void TForm3::FormPaint(TObject*) { DrawAutoPlot(); }
+
+void TForm3::FormResize(TObject*) {
+  Canvas()->FillRect(TRect{0, 0, ClientWidth(), ClientHeight()});
+  DrawAutoPlot();
+  // The control panel comes forward again; plot knows it only as the main form.
+  if (TForm* panel = Application->MainForm(); panel != nullptr && panel != this) panel->Show();
+}
+
+void ClearAutoPlot() { Form3->Canvas()->FillRect(TRect{0, 0, Form3->Width(), Form3->Height()}); }
+
+void DrawAutoPlot() {
+  TCanvas* const canvas = Form3->Canvas();
+
+  const std::int32_t CH = Form3->ClientHeight();
+  const std::int32_t baseY = CH - 20;
+  const std::int32_t plotH = CH - 40;
+  const std::int32_t W = Form3->Width();  // outer width, frame included
+  const std::int32_t plotW = W - 40;
+
+  const double xl = PlotParams.XLeft;
+  const double xr = PlotParams.XRight;
+  const double h = PlotParams.XStep;
+  TakeEvalSnapshot();
+  const double a = EvalCoefs.CoefA;
+  const double b = EvalCoefs.CoefB;
+  const double c = EvalCoefs.CoefC;
+
+  double ymin = PolyValue(xl, a, b, c);
+  double ymax = ymin;
+  ArgumentWalk(xl, xr, h, [&](double x) {
+    const double y = PolyValue(x, a, b, c);
+    if (y < ymin) ymin = y;
+    if (y > ymax) ymax = y;
+  });
+
+  const double sy = StoreDouble(CheckedDivide(plotH, std::fabs(static_cast<Extended>(ymax) - ymin)));
+  const double sx = StoreDouble(CheckedDivide(plotW, std::fabs(static_cast<Extended>(xr) - xl)));
+
+  // Column of argument 0: XLeft lands on column 10, on either side of 0.
+  const Wide x0 = Wide{10} - RoundNearestEven(static_cast<Extended>(xl) * sx);
+  const Wide y0 = Wide{RoundNearestEven(static_cast<Extended>(ymin) * sy)} + baseY;
+
+  const TCoord axisX = ToCoord(x0);
+  const TCoord axisY = ToCoord(y0);
+  canvas->MoveTo(axisX, baseY);
+  canvas->LineTo(axisX, baseY - plotH);
+  canvas->MoveTo(10, axisY);
+  canvas->LineTo(plotW + 10, axisY);
+
+  const TCoord labelX = ToCoord(x0 + 5);
+  canvas->TextOut(labelX, baseY - plotH, FormatGeneral(ymax, 6));
+  canvas->TextOut(labelX, baseY, FormatGeneral(ymin, 6));
+
+  ArgumentWalk(xl, xr, h, [&](double x) {
+    const double y = PolyValue(x, a, b, c);
+    const TCoord Y = ToCoord(y0 - RoundNearestEven(static_cast<Extended>(y) * sy));
+    const TCoord X = ToCoord(RoundNearestEven(static_cast<Extended>(x) * sx) + x0);
+    canvas->SetPixel(X, Y, clRed);
+  });
+}
