@@ -37,8 +37,19 @@ double ParseReal(const std::string& text);  // may also raise EOverflow
 // Number to text with `precision` significant digits (2..18).
 std::string FormatGeneral(double v, int precision);
 
-// The decimal separator for ParseReal and FormatGeneral.
+// The decimal separator for ParseReal and FormatGeneral; "." at start. A value
+// that is no Unicode scalar value, or NUL, sets ".".
 char32_t DecimalSeparator();
 void SetDecimalSeparator(char32_t separator);
 // The separator from a locale's setting (UTF-8): its one character, else ".".
 void SetDecimalSeparatorFromSetting(const std::string& setting);
+
+// The Extended value nearest to 10^k, for the k that decimal scaling uses:
+// 0..31, 32·(0..15) and 512·(0..9). EInvalidOp for any other k.
+Extended NearestPowerOfTen(int k);
+
+// v·10^n for n > 0, v/10^-n for n < 0, in up to three rounded steps:
+// 10^(|n| mod 32), then 10^(32·((|n| div 32) mod 16)), then 10^(512·(|n| div 512)),
+// each step skipped when its power is 1. 0 for n <= -5120. Used by ParseReal
+// and FormatGeneral, so that text and numbers scale alike.
+Extended ScaleByPowerOfTen(Extended v, int n);
