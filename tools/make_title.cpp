@@ -44,6 +44,13 @@ class Rng {
   double Uniform(double lo, double hi) {
     return lo + (hi - lo) * static_cast<double>(Next() >> 11) * 0x1.0p-53;
   }
+  // x is drawn before y. Two draws in one argument list would come in an
+  // order that differs between compilers, and so would the picture.
+  QPointF Offset(double xSpread, double ySpread) {
+    const double x = Uniform(-xSpread, xSpread);
+    const double y = Uniform(-ySpread, ySpread);
+    return {x, y};
+  }
 
  private:
   std::uint64_t state_;
@@ -60,7 +67,7 @@ class Wobble {
     step_ = length > 0 ? length / n : 1;
     knots_.resize(periodic ? n : n + 1);
     for (QPointF& k : knots_) {
-      k = {rng.Uniform(-amplitude, amplitude), rng.Uniform(-amplitude, amplitude)};
+      k = rng.Offset(amplitude, amplitude);
     }
   }
 
@@ -244,7 +251,7 @@ void DrawBackground(QPainter& p, Rng& rng) {
   // Watercolour clouds: soft light and dark patches.
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 260; ++i) {
-    const QPointF c(rng.Uniform(-40, kWidth + 40), rng.Uniform(-40, kHeight + 40));
+    const QPointF c = QPointF(kWidth / 2.0, kHeight / 2.0) + rng.Offset(kWidth / 2.0 + 40, kHeight / 2.0 + 40);
     const double r = rng.Uniform(20, 90);
     const bool light = rng.Uniform(0, 1) < 0.5;
     QRadialGradient g(c, r);
@@ -274,7 +281,7 @@ void DrawBackground(QPainter& p, Rng& rng) {
   for (double y = -spacing; y < kHeight + spacing; y += spacing / 2, ++cell) {
     const double shift = (cell % 2) ? spacing / 2 : 0;
     for (double x = -spacing + shift; x < kWidth + spacing; x += spacing) {
-      const QPointF c(x + spacing / 2 + rng.Uniform(-1.5, 1.5), y + rng.Uniform(-1.5, 1.5));
+      const QPointF c = QPointF(x + spacing / 2, y) + rng.Offset(1.5, 1.5);
       if ((cell + static_cast<int>(std::floor(x / spacing))) % 2 == 0) {
         QPolygonF ring;
         const double r = rng.Uniform(4.2, 5.4);
@@ -309,7 +316,8 @@ void DrawTitleWord(QPainter& p, const QRawFont& font, Rng& rng) {
     QTransform t;
     const double x = target.left() + (centre.x() - all.left()) * scale;
     const double y = target.top() + (centre.y() - all.top()) * scale * 1.12;
-    t.translate(x + rng.Uniform(-4, 4), y + rng.Uniform(-7, 7));
+    const QPointF bob = rng.Offset(4, 7);
+    t.translate(x + bob.x(), y + bob.y());
     t.rotate(rng.Uniform(-8, 8));
     const double grow = rng.Uniform(0.94, 1.07);
     t.scale(scale * grow * 0.97, scale * grow * 1.12);
@@ -382,10 +390,9 @@ void DrawSketch(QPainter& p, const QRawFont& labels, const Sketch& s, Rng& rng) 
   p.rotate(s.angle);
   const double w = s.size.width() / 2, h = s.size.height() / 2;
   QPolygonF corners;
-  corners << QPointF(-w + rng.Uniform(-3, 3), -h + rng.Uniform(-3, 3))
-          << QPointF(w + rng.Uniform(-3, 3), -h + rng.Uniform(-3, 3))
-          << QPointF(w + rng.Uniform(-3, 3), h + rng.Uniform(-3, 3))
-          << QPointF(-w + rng.Uniform(-3, 3), h + rng.Uniform(-3, 3));
+  for (const QPointF corner : {QPointF(-w, -h), QPointF(w, -h), QPointF(w, h), QPointF(-w, h)}) {
+    corners << corner + rng.Offset(3, 3);
+  }
   QPainterPath paper;
   paper.addPolygon(Shaken(corners, rng, 1.6, 30, true));
   paper.closeSubpath();
@@ -451,10 +458,14 @@ void DrawBlot(QPainter& p, QPointF c, double r, Rng& rng) {
   QPolygonF outline;
   std::vector<std::pair<double, double>> waves;  // amplitude, phase
   for (int k = 2; k <= 16; ++k) {
-    waves.push_back({rng.Uniform(0.3, 1.0) * 0.09 / (k - 1.0), rng.Uniform(0, 2 * kPi)});
+    const double amplitude = rng.Uniform(0.3, 1.0) * 0.09 / (k - 1.0);
+    waves.push_back({amplitude, rng.Uniform(0, 2 * kPi)});
   }
   std::vector<std::pair<double, double>> spikes;  // direction, reach: where the ink ran
-  for (int i = 0; i < 8; ++i) spikes.push_back({rng.Uniform(0, 2 * kPi), rng.Uniform(0.06, 0.26)});
+  for (int i = 0; i < 8; ++i) {
+    const double direction = rng.Uniform(0, 2 * kPi);
+    spikes.push_back({direction, rng.Uniform(0.06, 0.26)});
+  }
   for (int i = 0; i < 360; ++i) {
     const double a = i * kPi / 180;
     double rr = 1;
