@@ -1,0 +1,83 @@
+// A whole pass of the auto-scaled plot against its bare arithmetic: the pass
+// walks the arguments twice (the extreme scan and the curve), so the baseline
+// is two inline walks that evaluate the polynomial at every argument.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "model/FunctionModel.h"
+#include "model/NumericText.h"
+#include "platform/Application.h"
+#include "plot/GrUnit.h"
+
+namespace {
+
+struct Case {
+  double xl, xr, h;
+};
+// The control panel's initial entries (8001 points), and a million points.
+constexpr Case kCases[] = {{-4, 4, 0.001}, {-4, 4, 8e-6}};
+
+void StoreCase(const Case& c) {
+  PlotParams.XLeft = c.xl;
+  PlotParams.XRight = c.xr;
+  PlotParams.XStep = c.h;
+  PlotParams.CoefA = 1;
+  PlotParams.CoefB = 1;
+  PlotParams.CoefC = 1;
+  PlotParams.CoefA3 = 0;
+  PlotParams.CoefA4 = 0;
+}
+
+std::int64_t CountPoints(const Case& c) {
+  std::int64_t n = 0;
+  ArgumentWalk(c.xl, c.xr, c.h, [&](double) { ++n; });
+  return n;
+}
+
+void BM_DrawAutoPlot(benchmark::State& state) {
+  const Case& c = kCases[state.range(0)];
+  StoreCase(c);
+  for (auto _ : state) {
+    DrawAutoPlot();
+    benchmark::ClobberMemory();
+  }
+  state.counters["points"] = static_cast<double>(CountPoints(c));
+}
+
+void BM_TwoBareWalks(benchmark::State& state) {
+  const Case& c = kCases[state.range(0)];
+  StoreCase(c);
+  TakeEvalSnapshot();
+  for (auto _ : state) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const double a = EvalCoefs.CoefA, b = EvalCoefs.CoefB, cc = EvalCoefs.CoefC;
+      double x = c.xl;
+      do {
+        double y = PolyValue(x, a, b, cc);
+        benchmark::DoNotOptimize(y);
+        x = StoreDouble(static_cast<Extended>(x) + c.h);
+      } while (x < c.xr);
+    }
+  }
+  state.counters["points"] = static_cast<double>(CountPoints(c));
+}
+
+BENCHMARK(BM_DrawAutoPlot)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoBareWalks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (!Application->Initialize(argc, argv)) return 2;
+  Application->CreateForm(Form3);
+  Form3->Show();
+  Application->ProcessMessages();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Application->DestroyForms();
+  return 0;
+}
