@@ -289,6 +289,7 @@ double ParseReal(const std::string& text) {
     }
   }
   if (!taken) RefuseReal(text);
+  const bool overflowed = !std::isfinite(v);  // seen before n <= -5120 could hide it
 
   // Exponent: a digit is taken only while the value so far is below 500.
   int exponent = 0;
@@ -309,7 +310,7 @@ double ParseReal(const std::string& text) {
   const long long n = exponent - fractionDigits;
   v = ScaleByPowerOfTen(v, n <= -5120 ? -5120 : static_cast<int>(n));
   if (negative) v = -v;
-  if (!std::isfinite(v)) RefuseReal(text);  // beyond the Extended range on the way
+  if (overflowed || !std::isfinite(v)) RefuseReal(text);  // beyond the Extended range on the way
   return StoreDouble(v);
 }
 
