@@ -49,6 +49,9 @@ class TCanvas {
   // Width and height of a text's cell in the current font.
   int TextWidth(const std::string& text) const;
   int TextHeight() const;
+  // The area drawing reaches now: the client area, or while the paint
+  // handler runs the bounding box of the region being painted.
+  TRect ClipRect() const;
 
   // The image the window shows (client size).
   const QImage& Image() const;

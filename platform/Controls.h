@@ -49,9 +49,12 @@ class TControl : public TObject {
   QWidget* Widget() const { return widget_; }
 
  protected:
+  friend class TWinControl;
   TControl(TWinControl* parent, QWidget* widget);
   virtual void ApplyFont();
   virtual void ApplyColor();
+  // After every change of the bounds (labels size themselves here).
+  virtual void BoundsChanged() {}
 
   TWinControl* parent_;
   QWidget* widget_;
@@ -63,6 +66,7 @@ class TControl : public TObject {
 // A control that holds controls.
 class TWinControl : public TControl {
  public:
+  ~TWinControl() override;
   // The widget that children are placed in (the client area).
   virtual QWidget* ClientWidget() const { return widget_; }
   const std::vector<TControl*>& Controls() const { return controls_; }
@@ -72,6 +76,8 @@ class TWinControl : public TControl {
  protected:
   using TControl::TControl;
   friend class TControl;
+  // Destroys the children (before the widget that holds them goes).
+  void DestroyChildren();
   std::vector<TControl*> controls_;
   std::vector<std::unique_ptr<TControl>> owned_;
 };
@@ -115,6 +121,9 @@ class TLabel : public TControl {
  protected:
   void ApplyFont() override;
   void ApplyColor() override;
+  void BoundsChanged() override;
+  void AutoSize();
+  bool opaque_ = false;
 };
 
 // Fixed lines, fixed item height, scrolls vertically.
@@ -125,11 +134,13 @@ class TListBox : public TControl {
   std::vector<std::string> Items() const;
   void SetItemHeight(int height);
   int ItemHeight() const;
-  // Lines that fit without scrolling, and whether a vertical scroll bar shows.
+  // Whether the lines are more than fit, so that the vertical scroll bar shows.
   bool CanScroll() const;
 
  protected:
   void ApplyFont() override;
+  void ApplyItemSizes();
+  int itemHeight_ = 13;
 };
 
 // A picture shown stretched over the control's rectangle.

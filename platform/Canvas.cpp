@@ -1,0 +1,366 @@
+// The canvas: plain code on the pixels of the window's image, clipped to the
+// client area (and to the region being painted), in 64-bit coordinates.
+#include <QFontMetrics>
+#include <QMetaObject>
+#include <QPainter>
+#include <algorithm>
+
+#include "platform/PlatformPrivate.h"
+
+TForm* gLastDrawnForm = nullptr;
+
+namespace {
+
+using U128 = unsigned __int128;
+using S128 = __int128;
+
+U128 Abs128(S128 v) { return v < 0 ? static_cast<U128>(-v) : static_cast<U128>(v); }
+
+// Offset along the minor axis of step i of a line with `major` steps and
+// `minor` rise: i * minor / major rounded, halves away from the start.
+// i * minor stays below 2^128 because both are below 2^64.
+U128 MinorAt(U128 i, U128 minor, U128 major) {
+  const U128 p = i * minor;
+  const U128 q = p / major;
+  const U128 r = p % major;
+  return q + (r >= major - r ? 1 : 0);
+}
+
+// The first i in [lo, hi] with MinorAt(i) > limit (hi if none); MinorAt is
+// non-decreasing in i.
+U128 FirstAbove(U128 limit, U128 lo, U128 hi, U128 minor, U128 major) {
+  while (lo < hi) {
+    const U128 mid = lo + (hi - lo) / 2;
+    if (MinorAt(mid, minor, major) > limit) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+}  // namespace
+
+// --- Impl ---------------------------------------------------------------
+
+void TCanvas::Impl::Resize(int w, int h, TColor fill) {
+  width = std::max(0, w);
+  height = std::max(0, h);
+  image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image.setDotsPerMeterX(3780);  // 96 pixels per inch
+  image.setDotsPerMeterY(3780);
+  image.fill(ToPixel(fill));
+  dirty = false;
+  if (inPaint) {
+    // The painted region cannot outlive the image it was cut from.
+    const QRect all(0, 0, width, height);
+    std::vector<QRect> kept;
+    for (const QRect& r : paintRects) {
+      const QRect k = r.intersected(all);
+      if (!k.isEmpty()) kept.push_back(k);
+    }
+    paintRects = std::move(kept);
+  }
+}
+
+bool TCanvas::Impl::Drawable() const {
+  return owner != nullptr && owner->impl() != nullptr && owner->impl()->top != nullptr &&
+         owner->impl()->top->isVisible();
+}
+
+int TCanvas::Impl::ClipRects(const QRect*& rects, QRect& whole) const {
+  if (width <= 0 || height <= 0 || !Drawable()) return 0;
+  if (inPaint) {
+    rects = paintRects.data();
+    return static_cast<int>(paintRects.size());
+  }
+  whole = QRect(0, 0, width, height);
+  rects = &whole;
+  return 1;
+}
+
+void TCanvas::Impl::Touch(int l, int t, int r, int b) {
+  if (inPaint || l >= r || t >= b) return;
+  if (!dirty) {
+    dirtyL = l, dirtyT = t, dirtyR = r, dirtyB = b;
+    dirty = true;
+  } else {
+    dirtyL = std::min(dirtyL, l);
+    dirtyT = std::min(dirtyT, t);
+    dirtyR = std::max(dirtyR, r);
+    dirtyB = std::max(dirtyB, b);
+  }
+  if (!flushPosted && owner != nullptr && owner->impl() != nullptr && owner->impl()->client) {
+    flushPosted = true;
+    QMetaObject::invokeMethod(
+        owner->impl()->client, [this] { Flush(); }, Qt::QueuedConnection);
+  }
+}
+
+void TCanvas::Impl::Flush() {
+  flushPosted = false;
+  if (!dirty) return;
+  dirty = false;
+  if (owner != nullptr && owner->impl() != nullptr && owner->impl()->client)
+    owner->impl()->client->update(QRect(dirtyL, dirtyT, dirtyR - dirtyL, dirtyB - dirtyT));
+}
+
+void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t pixel) {
+  if (l >= r || t >= b) return;
+  const QRect* rects;
+  QRect whole;
+  const int n = ClipRects(rects, whole);
+  if (n == 0) return;
+  std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+  const qsizetype stride = image.bytesPerLine() / 4;
+  for (int k = 0; k < n; ++k) {
+    const QRect& c = rects[k];
+    const int x0 = static_cast<int>(std::max<TCoord>(l, c.left()));
+    const int x1 = static_cast<int>(std::min<TCoord>(r, TCoord{c.right()} + 1));
+    const int y0 = static_cast<int>(std::max<TCoord>(t, c.top()));
+    const int y1 = static_cast<int>(std::min<TCoord>(b, TCoord{c.bottom()} + 1));
+    if (x0 >= x1 || y0 >= y1) continue;
+    for (int y = y0; y < y1; ++y) std::fill(bits + y * stride + x0, bits + y * stride + x1, pixel);
+    Touch(x0, y0, x1, y1);
+  }
+}
+
+void TCanvas::Impl::FillRegion(const QRegion& region, TColor color) {
+  const std::uint32_t pixel = ToPixel(color);
+  const QRect all(0, 0, width, height);
+  std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(image.bits());
+  const qsizetype stride = image.bytesPerLine() / 4;
+  for (const QRect& r0 : region) {
+    const QRect r = r0.intersected(all);
+    if (r.isEmpty()) continue;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      std::fill(bits + y * stride + r.left(), bits + y * stride + r.right() + 1, pixel);
+  }
+}
+
+void TCanvas::Impl::BeginPaint(const QRegion& region) {
+  inPaint = true;
+  paintRects.clear();
+  const QRect all(0, 0, width, height);
+  for (const QRect& r : region) {
+    const QRect k = r.intersected(all);
+    if (!k.isEmpty()) paintRects.push_back(k);
+  }
+  // A fresh paint starts at the origin, as a new device context does.
+  penX = 0;
+  penY = 0;
+}
+
+void TCanvas::Impl::EndPaint() {
+  inPaint = false;
+  paintRects.clear();
+}
+
+// --- TCanvas ------------------------------------------------------------
+
+TCanvas::TCanvas(TForm* owner) : impl_(std::make_unique<Impl>()) {
+  impl_->owner = owner;
+  impl_->Resize(0, 0, clWhite);
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::FillRect(const TRect& rect) {
+  gLastDrawnForm = impl_->owner;
+  impl_->Fill(rect.Left, rect.Top, rect.Right, rect.Bottom, ToPixel(Brush.Color));
+}
+
+void TCanvas::MoveTo(TCoord x, TCoord y) {
+  gLastDrawnForm = impl_->owner;
+  impl_->penX = x;
+  impl_->penY = y;
+}
+
+void TCanvas::LineTo(TCoord x, TCoord y) {
+  Impl& d = *impl_;
+  gLastDrawnForm = d.owner;
+  const TCoord x0 = d.penX;
+  const TCoord y0 = d.penY;
+  d.penX = x;
+  d.penY = y;
+  if (x0 == x && y0 == y) return;
+
+  const QRect* rects;
+  QRect whole;
+  const int n = d.ClipRects(rects, whole);
+  if (n == 0) return;
+
+  const S128 dx = S128{x} - x0;
+  const S128 dy = S128{y} - y0;
+  const bool xMajor = Abs128(dx) >= Abs128(dy);
+  const S128 dMajor = xMajor ? dx : dy;
+  const S128 dMinor = xMajor ? dy : dx;
+  const U128 major = Abs128(dMajor);  // pixels drawn: i = 0 .. major - 1
+  const U128 minor = Abs128(dMinor);
+  const S128 start = xMajor ? x0 : y0;
+  const S128 startMinor = xMajor ? y0 : x0;
+  const int sMajor = dMajor > 0 ? 1 : -1;
+  const int sMinor = dMinor > 0 ? 1 : (dMinor < 0 ? -1 : 0);
+
+  const std::uint32_t penPixel = ToPixel(Pen.Color);
+  const std::uint32_t gapPixel = ToPixel(Brush.Color);
+  const bool dotted = Pen.Style == psDot;
+  std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(d.image.bits());
+  const qsizetype stride = d.image.bytesPerLine() / 4;
+
+  for (int k = 0; k < n; ++k) {
+    const QRect& c = rects[k];
+    const S128 lo = xMajor ? c.left() : c.top();
+    const S128 hi = xMajor ? S128{c.right()} + 1 : S128{c.bottom()} + 1;
+    const S128 mlo = xMajor ? c.top() : c.left();
+    const S128 mhi = xMajor ? S128{c.bottom()} + 1 : S128{c.right()} + 1;
+
+    // Steps whose major coordinate lies in [lo, hi).
+    S128 iLo, iHi;
+    if (sMajor > 0) {
+      iLo = lo - start;
+      iHi = hi - start;
+    } else {
+      iLo = start - hi + 1;
+      iHi = start - lo + 1;
+    }
+    iLo = std::max<S128>(iLo, 0);
+    iHi = std::min<S128>(iHi, static_cast<S128>(major));
+    if (iLo >= iHi) continue;
+
+    // Offsets along the minor axis that land in [mlo, mhi).
+    S128 oLo, oHi;  // inclusive
+    if (sMinor >= 0) {
+      oLo = mlo - startMinor;
+      oHi = mhi - 1 - startMinor;
+    } else {
+      oLo = startMinor - (mhi - 1);
+      oHi = startMinor - mlo;
+    }
+    if (sMinor == 0) {
+      if (oLo > 0 || oHi < 0) continue;
+    } else {
+      if (oHi < 0 || oLo > static_cast<S128>(minor)) continue;
+      U128 a = static_cast<U128>(iLo), b = static_cast<U128>(iHi);
+      if (oLo > 0) a = std::max(a, FirstAbove(static_cast<U128>(oLo - 1), a, b, minor, major));
+      b = std::min(b, FirstAbove(static_cast<U128>(oHi), a, b, minor, major));
+      iLo = static_cast<S128>(a);
+      iHi = static_cast<S128>(b);
+      if (iLo >= iHi) continue;
+    }
+
+    // Walk the visible steps: i * minor = q * major + r.
+    const U128 i0 = static_cast<U128>(iLo);
+    const U128 p = i0 * minor;
+    U128 q = p / major;
+    U128 r = p % major;
+    int phase = static_cast<int>(i0 % 6);
+    const int count = static_cast<int>(iHi - iLo);
+    int mj = static_cast<int>(start + sMajor * iLo);
+    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
+    for (int s = 0; s < count; ++s) {
+      const U128 off = q + (r >= major - r ? 1 : 0);
+      const int mn = static_cast<int>(startMinor + sMinor * static_cast<S128>(off));
+      const int px = xMajor ? mj : mn;
+      const int py = xMajor ? mn : mj;
+      if (px >= c.left() && px <= c.right() && py >= c.top() && py <= c.bottom()) {
+        bits[py * stride + px] = (!dotted || phase < 3) ? penPixel : gapPixel;
+        minX = std::min(minX, px), maxX = std::max(maxX, px);
+        minY = std::min(minY, py), maxY = std::max(maxY, py);
+      }
+      mj += sMajor;
+      r += minor;
+      if (r >= major) {
+        r -= major;
+        ++q;
+      }
+      if (++phase == 6) phase = 0;
+    }
+    if (minX <= maxX) d.Touch(minX, minY, maxX + 1, maxY + 1);
+  }
+}
+
+void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
+  Impl& d = *impl_;
+  gLastDrawnForm = d.owner;
+  if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(d.width) ||
+      static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(d.height))
+    return;
+  if (!d.Drawable()) return;
+  const int px = static_cast<int>(x);
+  const int py = static_cast<int>(y);
+  if (d.inPaint) {
+    bool inside = false;
+    for (const QRect& c : d.paintRects)
+      if (c.contains(px, py)) {
+        inside = true;
+        break;
+      }
+    if (!inside) return;
+  }
+  reinterpret_cast<std::uint32_t*>(d.image.scanLine(py))[px] = ToPixel(color);
+  if (!d.inPaint) {
+    if (d.dirty && px >= d.dirtyL && px < d.dirtyR && py >= d.dirtyT && py < d.dirtyB) return;
+    d.Touch(px, py, px + 1, py + 1);
+  }
+}
+
+void TCanvas::TextOut(TCoord x, TCoord y, const std::string& text) {
+  Impl& d = *impl_;
+  gLastDrawnForm = d.owner;
+  const QFont font = MakeQFont(Font, false);
+  const QString s = QString::fromStdString(text);
+  const QFontMetrics fm(font, &d.image);
+  const int w = fm.horizontalAdvance(s);
+  const int h = fm.height();
+  d.penX = CoordAdd(x, w);
+  d.penY = y;
+  d.Fill(x, y, CoordAdd(x, w), CoordAdd(y, h), ToPixel(Brush.Color));
+
+  const QRect* rects;
+  QRect whole;
+  const int n = d.ClipRects(rects, whole);
+  if (n == 0 || w <= 0 || h <= 0) return;
+  if (x >= d.width || y >= d.height || CoordAdd(x, w) <= 0 || CoordAdd(y, h) <= 0) return;
+  const QRect cell(static_cast<int>(x), static_cast<int>(y), w, h);
+  QRegion clip;
+  for (int k = 0; k < n; ++k) clip += rects[k].intersected(cell);
+  if (clip.isEmpty()) return;
+  {
+    QPainter painter(&d.image);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setClipRegion(clip);
+    painter.setFont(font);
+    painter.setPen(ToQColor(Font.Color));
+    painter.drawText(QPoint(cell.left(), cell.top() + fm.ascent()), s);
+  }
+  const QRect b = clip.boundingRect();
+  d.Touch(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
+}
+
+TPoint TCanvas::PenPos() const { return TPoint{impl_->penX, impl_->penY}; }
+
+TColor TCanvas::Pixel(int x, int y) const {
+  const Impl& d = *impl_;
+  if (x < 0 || y < 0 || x >= d.width || y >= d.height) return 0xFFFFFFFF;
+  return FromPixel(d.image.pixel(x, y));
+}
+
+int TCanvas::TextWidth(const std::string& text) const {
+  const QFontMetrics fm(MakeQFont(Font, false), &impl_->image);
+  return fm.horizontalAdvance(QString::fromStdString(text));
+}
+
+int TCanvas::TextHeight() const {
+  const QFontMetrics fm(MakeQFont(Font, false), &impl_->image);
+  return fm.height();
+}
+
+TRect TCanvas::ClipRect() const {
+  const Impl& d = *impl_;
+  if (!d.inPaint) return TRect{0, 0, d.width, d.height};
+  QRect b;
+  for (const QRect& r : d.paintRects) b |= r;
+  return TRect{b.left(), b.top(), TCoord{b.left()} + b.width(), TCoord{b.top()} + b.height()};
+}
+
+const QImage& TCanvas::Image() const { return impl_->image; }

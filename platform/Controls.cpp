@@ -1,0 +1,341 @@
+// The controls of the layout tables, each over one Qt widget.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <climits>
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/PlatformPrivate.h"
+
+namespace {
+
+QWidget* ClientOf(TWinControl* parent) { return parent != nullptr ? parent->ClientWidget() : nullptr; }
+
+// A picture drawn stretched over the whole widget.
+class PictureWidget : public QWidget {
+ public:
+  explicit PictureWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+  QImage picture;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (picture.isNull()) return;
+    QPainter p(this);
+    p.drawImage(rect(), picture);
+  }
+};
+
+void SetForeground(QWidget* w, TColor color) {
+  QPalette pal = w->palette();
+  const QColor c = ToQColor(color);
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+    pal.setColor(QPalette::Active, role, c);
+    pal.setColor(QPalette::Inactive, role, c);
+  }
+  w->setPalette(pal);
+}
+
+// The focusable widgets under `control`, in Tab order.
+void CollectTabChain(const TWinControl* control, std::vector<QWidget*>& out) {
+  std::vector<std::pair<long long, TControl*>> order;
+  const auto& kids = control->Controls();
+  for (std::size_t i = 0; i < kids.size(); ++i) {
+    const int t = kids[i]->TabOrder();
+    order.emplace_back((t < 0 ? (1LL << 40) : static_cast<long long>(t)) * 100000 +
+                           static_cast<long long>(i),
+                       kids[i]);
+  }
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [key, c] : order) {
+    (void)key;
+    if (auto* wc = dynamic_cast<TWinControl*>(c); wc != nullptr && !wc->Controls().empty())
+      CollectTabChain(wc, out);
+    else if (c->Widget() != nullptr && (c->Widget()->focusPolicy() & Qt::TabFocus))
+      out.push_back(c->Widget());
+  }
+}
+
+}  // namespace
+
+TForm* FormOf(TControl* control) {
+  while (control != nullptr && control->Parent() != nullptr) control = control->Parent();
+  return dynamic_cast<TForm*>(control);
+}
+
+// --- TControl ----------------------------------------------------------------
+
+TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widget_(widget) {
+  if (parent_ != nullptr) {
+    parent_->controls_.push_back(this);
+    parent_->owned_.emplace_back(this);
+    font_ = parent_->font_;
+    widget_->show();
+  }
+}
+
+TControl::~TControl() {
+  if (parent_ != nullptr) {
+    auto& c = parent_->controls_;
+    c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    auto& o = parent_->owned_;
+    for (auto it = o.begin(); it != o.end(); ++it)
+      if (it->get() == this) {
+        (void)it->release();
+        o.erase(it);
+        break;
+      }
+  }
+  delete widget_;
+}
+
+int TControl::Left() const { return widget_->x(); }
+int TControl::Top() const { return widget_->y(); }
+int TControl::Width() const { return widget_->width(); }
+int TControl::Height() const { return widget_->height(); }
+void TControl::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+void TControl::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+void TControl::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+void TControl::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+void TControl::SetBounds(int left, int top, int width, int height) {
+  widget_->setGeometry(left, top, std::max(0, width), std::max(0, height));
+  BoundsChanged();
+}
+
+bool TControl::Visible() const { return !widget_->isHidden(); }
+void TControl::SetVisible(bool visible) { widget_->setVisible(visible); }
+bool TControl::Showing() const {
+  if (widget_->isHidden()) return false;
+  return parent_ == nullptr || parent_->Showing();
+}
+
+bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
+void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
+
+void TControl::SetFont(const TFont& font) {
+  font_ = font;
+  ApplyFont();
+}
+
+void TControl::SetColor(TColor color) {
+  color_ = color;
+  ApplyColor();
+}
+
+void TControl::SetTabOrder(int order) {
+  tabOrder_ = order;
+  TControl* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  if (auto* wc = dynamic_cast<TWinControl*>(root)) wc->UpdateTabOrder();
+}
+
+void TControl::ApplyFont() {
+  widget_->setFont(MakeQFont(font_));
+  SetForeground(widget_, font_.Color);
+}
+
+void TControl::ApplyColor() {
+  QPalette pal = widget_->palette();
+  const QColor c = ToQColor(color_);
+  pal.setColor(QPalette::Window, c);
+  pal.setColor(QPalette::Base, c);
+  pal.setColor(QPalette::Button, c);
+  widget_->setPalette(pal);
+}
+
+// --- TWinControl -------------------------------------------------------------
+
+TWinControl::~TWinControl() { DestroyChildren(); }
+
+void TWinControl::DestroyChildren() {
+  auto owned = std::move(owned_);
+  owned_.clear();
+  controls_.clear();
+  for (auto& c : owned) c->parent_ = nullptr;
+  while (!owned.empty()) owned.pop_back();  // later ones first
+}
+
+void TWinControl::UpdateTabOrder() {
+  TControl* root = this;
+  while (root->Parent() != nullptr) root = root->Parent();
+  std::vector<QWidget*> chain;
+  CollectTabChain(static_cast<TWinControl*>(root), chain);
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+// --- TPanel --------------------------------------------------------------------
+
+TPanel::TPanel(TWinControl* parent) : TWinControl(parent, new QFrame(ClientOf(parent))) {
+  auto* frame = static_cast<QFrame*>(widget_);
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  frame->setLineWidth(1);
+  frame->setAutoFillBackground(true);
+  ApplyFont();
+  ApplyColor();
+}
+
+void TPanel::ApplyColor() {
+  QPalette pal = widget_->palette();
+  pal.setColor(QPalette::Window, ToQColor(color_));
+  widget_->setPalette(pal);
+}
+
+// --- TButton -------------------------------------------------------------------
+
+TButton::TButton(TWinControl* parent) : TControl(parent, new QPushButton(ClientOf(parent))) {
+  auto* b = static_cast<QPushButton*>(widget_);
+  b->setAutoDefault(false);
+  QObject::connect(b, &QPushButton::clicked, b,
+                   [this] { Dispatch(THandlerKind::Click, FormOf(this), OnClick, this); });
+  ApplyFont();
+}
+
+std::string TButton::Caption() const {
+  QString s = static_cast<QPushButton*>(widget_)->text();
+  s.replace(QStringLiteral("&&"), QStringLiteral("&"));
+  return s.toStdString();
+}
+
+void TButton::SetCaption(const std::string& caption) {
+  static_cast<QPushButton*>(widget_)->setText(PlainCaption(caption));
+}
+
+void TButton::Click() {
+  if (Enabled()) Dispatch(THandlerKind::Click, FormOf(this), OnClick, this);
+}
+
+// --- TEdit ---------------------------------------------------------------------
+
+TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ClientOf(parent))) {
+  static_cast<QLineEdit*>(widget_)->setMaxLength(INT_MAX);
+  color_ = clWindow;
+  ApplyFont();
+}
+
+std::string TEdit::Text() const { return static_cast<QLineEdit*>(widget_)->text().toStdString(); }
+
+void TEdit::SetText(const std::string& text) {
+  static_cast<QLineEdit*>(widget_)->setText(QString::fromStdString(text));
+}
+
+// --- TLabel --------------------------------------------------------------------
+
+TLabel::TLabel(TWinControl* parent) : TControl(parent, new QLabel(ClientOf(parent))) {
+  auto* l = static_cast<QLabel*>(widget_);
+  l->setTextFormat(Qt::PlainText);
+  l->setMargin(0);
+  l->setIndent(0);
+  l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  l->setFocusPolicy(Qt::NoFocus);
+  l->setAutoFillBackground(false);
+  if (parent != nullptr) color_ = parent->Color();
+  ApplyFont();
+}
+
+std::string TLabel::Caption() const { return static_cast<QLabel*>(widget_)->text().toStdString(); }
+
+void TLabel::SetCaption(const std::string& caption) {
+  static_cast<QLabel*>(widget_)->setText(QString::fromStdString(caption));
+  AutoSize();
+}
+
+void TLabel::SetOpaqueColor(TColor color) {
+  opaque_ = true;
+  SetColor(color);
+}
+
+void TLabel::ApplyFont() {
+  TControl::ApplyFont();
+  AutoSize();
+}
+
+void TLabel::ApplyColor() {
+  widget_->setAutoFillBackground(opaque_);
+  if (opaque_) TControl::ApplyColor();
+}
+
+void TLabel::BoundsChanged() { AutoSize(); }
+
+void TLabel::AutoSize() {
+  const QFontMetrics fm(MakeQFont(font_));
+  const QSize s(fm.horizontalAdvance(static_cast<QLabel*>(widget_)->text()), fm.height());
+  if (widget_->size() != s) widget_->resize(s);
+}
+
+// --- TListBox ------------------------------------------------------------------
+
+TListBox::TListBox(TWinControl* parent) : TControl(parent, new QListWidget(ClientOf(parent))) {
+  auto* lw = static_cast<QListWidget*>(widget_);
+  lw->setSelectionMode(QAbstractItemView::SingleSelection);
+  lw->setUniformItemSizes(true);
+  lw->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  lw->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  lw->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  lw->setTextElideMode(Qt::ElideNone);
+  lw->setWordWrap(false);
+  color_ = clWindow;
+  ApplyFont();
+}
+
+void TListBox::SetItems(const std::vector<std::string>& items) {
+  auto* lw = static_cast<QListWidget*>(widget_);
+  lw->clear();
+  for (const auto& s : items) lw->addItem(QString::fromStdString(s));
+  ApplyItemSizes();
+}
+
+std::vector<std::string> TListBox::Items() const {
+  auto* lw = static_cast<QListWidget*>(widget_);
+  std::vector<std::string> out;
+  for (int i = 0; i < lw->count(); ++i) out.push_back(lw->item(i)->text().toStdString());
+  return out;
+}
+
+void TListBox::SetItemHeight(int height) {
+  itemHeight_ = std::max(1, height);
+  ApplyItemSizes();
+}
+
+int TListBox::ItemHeight() const { return itemHeight_; }
+
+bool TListBox::CanScroll() const {
+  auto* lw = static_cast<QListWidget*>(widget_);
+  const int visible = Height() - 2 * lw->frameWidth();
+  return static_cast<long long>(lw->count()) * itemHeight_ > visible;
+}
+
+void TListBox::ApplyFont() {
+  TControl::ApplyFont();
+  ApplyItemSizes();
+}
+
+void TListBox::ApplyItemSizes() {
+  auto* lw = static_cast<QListWidget*>(widget_);
+  const QFontMetrics fm(MakeQFont(font_));
+  int wide = 0;
+  for (int i = 0; i < lw->count(); ++i) wide = std::max(wide, fm.horizontalAdvance(lw->item(i)->text()));
+  for (int i = 0; i < lw->count(); ++i) lw->item(i)->setSizeHint(QSize(wide + 8, itemHeight_));
+}
+
+// --- TImage --------------------------------------------------------------------
+
+TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientOf(parent))) {}
+
+bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
+  auto* p = static_cast<PictureWidget*>(widget_);
+  QImage img;
+  if (!img.loadFromData(data, static_cast<int>(size))) return false;
+  p->picture = std::move(img);
+  p->update();
+  return true;
+}
+
+int TImage::PictureWidth() const { return static_cast<PictureWidget*>(widget_)->picture.width(); }
+int TImage::PictureHeight() const { return static_cast<PictureWidget*>(widget_)->picture.height(); }

@@ -1,0 +1,453 @@
+// Top-level windows: outer bounds over a client area that shows the canvas
+// image, the repaint behaviours, the program's own record of the window
+// stack, and the main menu.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QExposeEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaObject>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QWindow>
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/PlatformPrivate.h"
+
+namespace {
+
+// Where the window system gives no frame of its own.
+const QMargins kNominalFrame(4, 23, 4, 4);
+
+}  // namespace
+
+std::vector<TForm*>& ZOrder() {
+  static std::vector<TForm*> order;
+  return order;
+}
+
+bool EmulateExposes() {
+  const QString name = QGuiApplication::platformName();
+  return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+// --- FormWidget ------------------------------------------------------------
+
+FormWidget::FormWidget(TForm* f) : QWidget(nullptr, Qt::Window), form(f) {}
+
+bool FormWidget::event(QEvent* e) {
+  if (form != nullptr && e->type() == QEvent::WindowActivate) {
+    TForm::Impl* d = form->impl();
+    if (d->expectedActivations > 0) {
+      --d->expectedActivations;
+    } else {
+      // The user (or the window manager) brought it forward.
+      auto& z = ZOrder();
+      z.erase(std::remove(z.begin(), z.end(), form), z.end());
+      z.push_back(form);
+    }
+  }
+  return QWidget::event(e);
+}
+
+bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
+  if (form != nullptr && e->type() == QEvent::Expose && watched == windowHandle()) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
+#pragma GCC diagnostic pop
+    TForm::Impl* d = form->impl();
+    if (d->Frame() != d->frameUsed) d->Apply();
+    if (!exposed.isEmpty() && d->client != nullptr)
+      d->InvalidateRegion(exposed.translated(-d->client->pos()));
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+void FormWidget::resizeEvent(QResizeEvent* e) {
+  QWidget::resizeEvent(e);
+  if (form == nullptr) return;
+  TForm::Impl* d = form->impl();
+  const QSize s = size();
+  if (s != d->requested.size()) {
+    // Resized by the user or the window system: the record follows.
+    const QMargins f = d->frameUsed;
+    d->width = s.width() + f.left() + f.right();
+    d->height = s.height() + f.top() + f.bottom();
+    d->requested.setSize(s);
+  }
+  d->LayoutChildren();
+  d->HandleClientSize();
+}
+
+void FormWidget::moveEvent(QMoveEvent* e) {
+  QWidget::moveEvent(e);
+  if (form == nullptr) return;
+  TForm::Impl* d = form->impl();
+  const QPoint p = geometry().topLeft();
+  if (p != d->requested.topLeft()) {
+    d->left = p.x() - d->frameUsed.left();
+    d->top_ = p.y() - d->frameUsed.top();
+    d->requested.moveTopLeft(p);
+  }
+}
+
+void FormWidget::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (form == nullptr) return;
+  TForm::Impl* d = form->impl();
+  if (!d->filterInstalled && windowHandle() != nullptr) {
+    windowHandle()->installEventFilter(this);
+    d->filterInstalled = true;
+  }
+  // A window that comes up draws its whole client area anew.
+  form->Invalidate();
+}
+
+void FormWidget::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  if (form == nullptr || e->spontaneous() || !EmulateExposes()) return;
+  // What this window covered of the windows below it is uncovered now.
+  TForm::Impl* d = form->impl();
+  const QRect outer = d->ScreenOuter();
+  for (TForm* other : ZOrder()) {
+    if (other == form) break;
+    if (!other->Visible()) continue;
+    const QRect c = other->impl()->ScreenClient();
+    const QRect hit = c.intersected(outer);
+    if (!hit.isEmpty()) other->impl()->InvalidateRegion(QRegion(hit.translated(-c.topLeft())));
+  }
+}
+
+void FormWidget::closeEvent(QCloseEvent* e) {
+  if (form == nullptr || Application == nullptr || form != Application->MainForm()) {
+    e->accept();  // other windows only hide
+    return;
+  }
+  e->accept();
+  QCoreApplication::exit(0);
+}
+
+// --- ClientArea ------------------------------------------------------------
+
+ClientArea::ClientArea(TForm* f, QWidget* parent) : QWidget(parent), form(f) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void ClientArea::paintEvent(QPaintEvent* e) {
+  if (form == nullptr) return;
+  QPainter painter(this);
+  const QImage& image = form->Canvas()->Image();
+  const QRect inImage(0, 0, form->Canvas()->impl()->width, form->Canvas()->impl()->height);
+  for (const QRect& r : e->region()) {
+    const QRect a = r.intersected(inImage);
+    if (!a.isEmpty()) painter.drawImage(a.topLeft(), image, a);
+  }
+  // Beyond the image (for a moment while a size changes): the window colour.
+  const QRegion rest = e->region().subtracted(QRegion(inImage));
+  if (!rest.isEmpty()) {
+    painter.setClipRegion(rest);
+    painter.fillRect(rect(), ToQColor(form->Color()));
+  }
+}
+
+// --- TForm::Impl -----------------------------------------------------------
+
+QMargins TForm::Impl::Frame() const {
+  if (top != nullptr && top->windowHandle() != nullptr) {
+    const QMargins m = top->windowHandle()->frameMargins();
+    if (!m.isNull()) return m;
+  }
+  return kNominalFrame;
+}
+
+int TForm::Impl::MenuHeight() const {
+  if (menuBar == nullptr || menuBar->actions().isEmpty()) return 0;
+  return menuBar->sizeHint().height();
+}
+
+int TForm::Impl::ClientW() const {
+  return std::max(0, width - frameUsed.left() - frameUsed.right());
+}
+
+int TForm::Impl::ClientH() const {
+  return std::max(0, height - frameUsed.top() - frameUsed.bottom() - MenuHeight());
+}
+
+QRect TForm::Impl::ScreenClient() const {
+  return QRect(left + frameUsed.left(), top_ + frameUsed.top() + MenuHeight(), ClientW(),
+               ClientH());
+}
+
+void TForm::Impl::Apply() {
+  frameUsed = Frame();
+  const QRect g(left + frameUsed.left(), top_ + frameUsed.top(),
+                std::max(1, width - frameUsed.left() - frameUsed.right()),
+                std::max(1, height - frameUsed.top() - frameUsed.bottom()));
+  requested = g;
+  top->setGeometry(g);
+  LayoutChildren();
+  HandleClientSize();
+}
+
+void TForm::Impl::LayoutChildren() {
+  const int w = ClientW();
+  const int mh = MenuHeight();
+  if (menuBar != nullptr) {
+    menuBar->setVisible(mh > 0);
+    menuBar->setGeometry(0, 0, w, mh);
+  }
+  client->setGeometry(0, mh, w, ClientH());
+}
+
+void TForm::Impl::HandleClientSize() {
+  TCanvas::Impl* c = form->Canvas()->impl();
+  const int w = ClientW();
+  const int h = ClientH();
+  if (c->width == w && c->height == h) return;
+  c->Resize(w, h, form->Color());
+  if (created) Dispatch(THandlerKind::Resize, form, form->OnResize, form);
+  // The handler may have changed the size again; paint what is there now.
+  form->Invalidate();
+}
+
+void TForm::Impl::InvalidateRegion(const QRegion& region) {
+  const QRegion r = region.intersected(QRect(0, 0, ClientW(), ClientH()));
+  if (r.isEmpty()) return;
+  pending += r;
+  PostPaint();
+}
+
+void TForm::Impl::PostPaint() {
+  if (paintPosted || client == nullptr) return;
+  paintPosted = true;
+  QMetaObject::invokeMethod(client, [this] { RunPaint(); }, Qt::QueuedConnection);
+}
+
+void TForm::Impl::RunPaint() {
+  paintPosted = false;
+  if (destroying || top == nullptr || !top->isVisible()) return;  // waits for the show
+  TCanvas::Impl* c = form->Canvas()->impl();
+  if (c->inPaint) {
+    // A paint of this window is still running further down the stack.
+    PostPaint();
+    return;
+  }
+  const QRegion region = pending.intersected(QRect(0, 0, c->width, c->height));
+  pending = QRegion();
+  if (region.isEmpty()) return;
+  c->FillRegion(region, form->Color());
+  c->BeginPaint(region);
+  Dispatch(THandlerKind::Paint, form, form->OnPaint, form);
+  c->EndPaint();
+  client->update(region);
+  if (!pending.isEmpty()) PostPaint();
+}
+
+void TForm::Impl::BringToFront() {
+  auto& z = ZOrder();
+  if (EmulateExposes() && top->isVisible()) {
+    // What the windows above covered of this one comes into view.
+    const QRect mine = ScreenClient();
+    QRegion uncovered;
+    bool above = false;
+    for (TForm* other : z) {
+      if (other == form) {
+        above = true;
+        continue;
+      }
+      if (above && other->Visible())
+        uncovered += other->impl()->ScreenOuter().intersected(mine);
+    }
+    if (!uncovered.isEmpty()) InvalidateRegion(uncovered.translated(-mine.topLeft()));
+  }
+  z.erase(std::remove(z.begin(), z.end(), form), z.end());
+  z.push_back(form);
+  top->raise();
+  if (!top->isActiveWindow()) {
+    ++expectedActivations;
+    top->activateWindow();
+  }
+}
+
+// --- TForm -----------------------------------------------------------------
+
+TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_unique<Impl>()), canvas_(this) {
+  Impl& d = *impl_;
+  d.form = this;
+  d.top = static_cast<FormWidget*>(widget_);
+  d.client = new ClientArea(this, d.top);
+  color_ = clBtnFace;
+  canvas_.Brush.Color = color_;
+  canvas_.Font = font_;
+  d.top->setAttribute(Qt::WA_QuitOnClose, false);
+  ZOrder().insert(ZOrder().begin(), this);
+  d.Apply();
+}
+
+TForm::~TForm() {
+  impl_->destroying = true;
+  DestroyChildren();
+  impl_->menu.reset();
+  impl_->top->form = nullptr;
+  impl_->client->form = nullptr;
+  delete widget_;
+  widget_ = nullptr;
+  auto& z = ZOrder();
+  z.erase(std::remove(z.begin(), z.end(), this), z.end());
+  if (gLastDrawnForm == this) gLastDrawnForm = nullptr;
+}
+
+std::string TForm::Caption() const { return impl_->top->windowTitle().toStdString(); }
+void TForm::SetCaption(const std::string& caption) {
+  impl_->top->setWindowTitle(QString::fromStdString(caption));
+}
+
+int TForm::Left() const { return impl_->left; }
+int TForm::Top() const { return impl_->top_; }
+int TForm::Width() const { return impl_->width; }
+int TForm::Height() const { return impl_->height; }
+void TForm::SetLeft(int left) { SetBounds(left, impl_->top_, impl_->width, impl_->height); }
+void TForm::SetTop(int top) { SetBounds(impl_->left, top, impl_->width, impl_->height); }
+void TForm::SetWidth(int width) { SetBounds(impl_->left, impl_->top_, width, impl_->height); }
+void TForm::SetHeight(int height) { SetBounds(impl_->left, impl_->top_, impl_->width, height); }
+void TForm::SetBounds(int left, int top, int width, int height) {
+  Impl& d = *impl_;
+  d.left = left;
+  d.top_ = top;
+  d.width = std::max(0, width);
+  d.height = std::max(0, height);
+  d.Apply();
+}
+int TForm::ClientWidth() const { return impl_->ClientW(); }
+int TForm::ClientHeight() const { return impl_->ClientH(); }
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  canvas_.Brush.Color = color;
+  QPalette pal = impl_->client->palette();
+  pal.setColor(QPalette::Window, ToQColor(color));
+  impl_->client->setPalette(pal);
+  if (!impl_->created) canvas_.impl()->FillRegion(QRect(0, 0, ClientWidth(), ClientHeight()), color);
+  Invalidate();
+}
+
+void TForm::SetFont(const TFont& font) {
+  font_ = font;
+  canvas_.Font = font;
+  ApplyFont();
+}
+
+bool TForm::Visible() const { return impl_->top->isVisible(); }
+
+void TForm::SetVisible(bool visible) {
+  if (visible == Visible()) return;
+  if (visible) {
+    impl_->top->show();
+    impl_->BringToFront();
+  } else {
+    impl_->top->hide();
+  }
+}
+
+void TForm::Show() {
+  if (!Visible()) impl_->top->show();
+  impl_->BringToFront();
+}
+
+void TForm::Close() { impl_->top->close(); }
+
+bool TForm::InFront() const {
+  if (!Visible()) return false;
+  const auto& z = ZOrder();
+  for (auto it = z.rbegin(); it != z.rend(); ++it)
+    if ((*it)->Visible()) return *it == this;
+  return false;
+}
+
+TMainMenu* TForm::Menu() {
+  if (impl_->activeMenu == nullptr) new TMainMenu(this);
+  return impl_->activeMenu;
+}
+
+void TForm::Invalidate(const TRect& rect) {
+  const TCoord w = ClientWidth(), h = ClientHeight();
+  const TCoord l = std::clamp<TCoord>(rect.Left, 0, w), r = std::clamp<TCoord>(rect.Right, 0, w);
+  const TCoord t = std::clamp<TCoord>(rect.Top, 0, h), b = std::clamp<TCoord>(rect.Bottom, 0, h);
+  if (l >= r || t >= b) return;
+  impl_->InvalidateRegion(QRegion(static_cast<int>(l), static_cast<int>(t), static_cast<int>(r - l),
+                                  static_cast<int>(b - t)));
+}
+
+void TForm::Invalidate() { Invalidate(TRect{0, 0, ClientWidth(), ClientHeight()}); }
+
+void TForm::DoCreate() {
+  impl_->created = true;
+  Dispatch(THandlerKind::Create, this, OnCreate, this);
+}
+
+QWidget* TForm::ClientWidget() const { return impl_->client; }
+QWidget* TForm::Window() const { return impl_->top; }
+
+// --- Menus -------------------------------------------------------------------
+
+TMainMenu::TMainMenu(TForm* form) : form_(form) {
+  TForm::Impl* d = form->impl();
+  if (d->menuBar == nullptr) {
+    d->menuBar = new QMenuBar(d->top);
+    d->menuBar->setNativeMenuBar(false);
+  }
+  // The form owns its menu, as it owns its controls.
+  if (d->menu == nullptr) d->menu.reset(this);
+  d->activeMenu = this;
+}
+
+TMainMenu::~TMainMenu() {
+  TForm::Impl* d = form_->impl();
+  if (d->activeMenu == this) d->activeMenu = nullptr;
+  if (d->menu.get() == this) (void)d->menu.release();
+}
+
+namespace {
+void MenuChanged(TForm* form) {
+  TForm::Impl* d = form->impl();
+  if (d->MenuHeight() != d->client->y()) {
+    d->LayoutChildren();
+    d->HandleClientSize();
+  }
+}
+}  // namespace
+
+TMenuItem* TMainMenu::Add(const std::string& caption) {
+  TForm::Impl* d = form_->impl();
+  QMenu* menu = d->menuBar->addMenu(PlainCaption(caption));
+  auto* item = new TMenuItem(form_, caption, menu, menu->menuAction());
+  items_.emplace_back(item);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [item] {
+    if (item->OnClick) Dispatch(THandlerKind::Menu, item->form_, item->OnClick, item);
+  });
+  MenuChanged(form_);
+  return item;
+}
+
+TMenuItem::TMenuItem(TForm* form, std::string caption, QMenu* menu, QAction* action)
+    : form_(form), caption_(std::move(caption)), menu_(menu), action_(action) {}
+
+TMenuItem::~TMenuItem() = default;
+
+TMenuItem* TMenuItem::Add(const std::string& caption) {
+  if (menu_ == nullptr) {
+    menu_ = new QMenu(action_->text(), form_->Window());
+    action_->setMenu(menu_);
+  }
+  QAction* action = menu_->addAction(PlainCaption(caption));
+  auto* item = new TMenuItem(form_, caption, nullptr, action);
+  items_.emplace_back(item);
+  QObject::connect(action, &QAction::triggered, action, [item] { item->Click(); });
+  return item;
+}
+
+void TMenuItem::Click() { Dispatch(THandlerKind::Menu, form_, OnClick, this); }

@@ -1,0 +1,80 @@
+// Colours and fonts of the window layer.
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+
+#include "platform/PlatformPrivate.h"
+
+namespace {
+
+TColor FromQColor(const QColor& c) {
+  return static_cast<TColor>(c.red()) | (static_cast<TColor>(c.green()) << 8) |
+         (static_cast<TColor>(c.blue()) << 16);
+}
+
+// A light blue for the gradient colour of inactive title bars, which the
+// palette has no role for.
+constexpr TColor kGradientInactiveCaption = 0xF2E4D7;
+
+}  // namespace
+
+TColor ColorToRGB(TColor color) {
+  if ((color >> 24) == 0) return color;
+  const unsigned index = color & 0xFF;
+  if (index == (clGradientInactiveCaption & 0xFF)) return kGradientInactiveCaption;
+  // Before the application exists: the classic scheme.
+  if (qApp == nullptr) {
+    switch (index) {
+      case 0x05: return 0xFFFFFF;   // window
+      case 0x08: return 0x000000;   // window text
+      case 0x0F: return 0xF0F0F0;   // button face
+      case 0x18: return 0xE1FFFF;   // tooltip background
+      default: return 0x000000;
+    }
+  }
+  const QPalette pal = QApplication::palette();
+  switch (index) {
+    case 0x05: return FromQColor(pal.color(QPalette::Active, QPalette::Base));
+    case 0x08: return FromQColor(pal.color(QPalette::Active, QPalette::WindowText));
+    case 0x0D: return FromQColor(pal.color(QPalette::Active, QPalette::Highlight));
+    case 0x0E: return FromQColor(pal.color(QPalette::Active, QPalette::HighlightedText));
+    case 0x0F: return FromQColor(pal.color(QPalette::Active, QPalette::Button));
+    case 0x10: return FromQColor(pal.color(QPalette::Active, QPalette::Dark));
+    case 0x11: return FromQColor(pal.color(QPalette::Disabled, QPalette::Text));
+    case 0x12: return FromQColor(pal.color(QPalette::Active, QPalette::ButtonText));
+    case 0x14: return FromQColor(pal.color(QPalette::Active, QPalette::Light));
+    case 0x17: return FromQColor(pal.color(QPalette::Active, QPalette::ToolTipText));
+    case 0x18: return FromQColor(pal.color(QPalette::Active, QPalette::ToolTipBase));
+    default: return FromQColor(pal.color(QPalette::Active, QPalette::Window));
+  }
+}
+
+QColor ToQColor(TColor color) {
+  const TColor c = ColorToRGB(color);
+  return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                static_cast<int>((c >> 16) & 0xFF));
+}
+
+QString FontFamily(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  if (qApp != nullptr) {
+    static const QStringList families = QFontDatabase::families();
+    if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
+  }
+  // Has Cyrillic letters and is on every Debian machine with fonts-dejavu-core.
+  return QStringLiteral("DejaVu Sans");
+}
+
+QFont MakeQFont(const TFont& font, bool antialias) {
+  QFont f(FontFamily(font.Name));
+  f.setPixelSize(font.Height > 0 ? font.Height : 1);
+  f.setBold(font.Bold);
+  f.setStyleStrategy(antialias ? QFont::PreferDefault : QFont::NoAntialias);
+  return f;
+}
+
+QString PlainCaption(const std::string& caption) {
+  QString s = QString::fromStdString(caption);
+  s.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return s;
+}
