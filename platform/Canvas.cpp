@@ -113,11 +113,13 @@ void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t p
   const qsizetype stride = image.bytesPerLine() / 4;
   for (int k = 0; k < n; ++k) {
     const QRect& c = rects[k];
-    const int x0 = static_cast<int>(std::max<TCoord>(l, c.left()));
-    const int x1 = static_cast<int>(std::min<TCoord>(r, TCoord{c.right()} + 1));
-    const int y0 = static_cast<int>(std::max<TCoord>(t, c.top()));
-    const int y1 = static_cast<int>(std::min<TCoord>(b, TCoord{c.bottom()} + 1));
-    if (x0 >= x1 || y0 >= y1) continue;
+    const TCoord cx0 = std::max<TCoord>(l, c.left());
+    const TCoord cx1 = std::min<TCoord>(r, TCoord{c.right()} + 1);
+    const TCoord cy0 = std::max<TCoord>(t, c.top());
+    const TCoord cy1 = std::min<TCoord>(b, TCoord{c.bottom()} + 1);
+    if (cx0 >= cx1 || cy0 >= cy1) continue;
+    const int x0 = static_cast<int>(cx0), x1 = static_cast<int>(cx1);
+    const int y0 = static_cast<int>(cy0), y1 = static_cast<int>(cy1);
     for (int y = y0; y < y1; ++y) std::fill(bits + y * stride + x0, bits + y * stride + x1, pixel);
     Touch(x0, y0, x1, y1);
   }

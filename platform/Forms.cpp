@@ -157,7 +157,8 @@ void ClientArea::paintEvent(QPaintEvent* e) {
 // --- TForm::Impl -----------------------------------------------------------
 
 QMargins TForm::Impl::Frame() const {
-  if (top != nullptr && top->windowHandle() != nullptr) {
+  // The offscreen platform's frames are made up: the nominal one holds there.
+  if (!EmulateExposes() && top != nullptr && top->windowHandle() != nullptr) {
     const QMargins m = top->windowHandle()->frameMargins();
     if (!m.isNull()) return m;
   }
@@ -266,7 +267,7 @@ void TForm::Impl::BringToFront() {
   }
   z.erase(std::remove(z.begin(), z.end(), form), z.end());
   z.push_back(form);
-  top->raise();
+  if (!EmulateExposes()) top->raise();  // offscreen has no stack to raise in
   if (!top->isActiveWindow()) {
     ++expectedActivations;
     top->activateWindow();
