@@ -71,6 +71,8 @@ TEST_F(ControlPanelLaunch, FirstLaunchShowsThePanelsAtTheWorkingPlace) {
 }
 
 TEST_F(ControlPanelLaunch, WorkingPlaceFollowsThePlotWindowsSizes) {
+  // Parameters the plot windows can draw with, since resizing them redraws.
+  PlotParams = TPlotParams{16, -4, 4, 0.001, 1, 1, 1, 0, 0};
   const TBounds grid = BoundsOf(Form2), autoPlot = BoundsOf(Form3);
   struct Row {
     const char* Name;
@@ -100,6 +102,7 @@ TEST_F(ControlPanelLaunch, WorkingPlaceFollowsThePlotWindowsSizes) {
   Form3->SetBounds(autoPlot.Left, autoPlot.Top, autoPlot.Width, autoPlot.Height);
   Form1->N2->Click();
   ProcessEvents();
+  PlotParams = TPlotParams{};
 }
 
 TEST_F(ControlPanelLaunch, LaunchAgainPutsThePanelBackAndKeepsTheEntries) {

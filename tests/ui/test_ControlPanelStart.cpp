@@ -51,8 +51,10 @@ class ControlPanelStart : public ::testing::Test {
 
 }  // namespace
 
-// Runs first: the windows as creation leaves them, before anything is shown.
+// The windows as creation leaves them, before anything is shown (the window
+// system may move or re-frame a window once it is up).
 TEST_F(ControlPanelStart, OnlyTheControlPanelComesUp) {
+  ASSERT_FALSE(Form1->Visible()) << "the control panel was shown before this test";
   EXPECT_EQ(Application->MainForm(), Form1);
   ASSERT_EQ(Application->Forms().size(), 4u);
   EXPECT_EQ(Application->Forms()[1], Form2);
@@ -64,6 +66,19 @@ TEST_F(ControlPanelStart, OnlyTheControlPanelComesUp) {
   EXPECT_TRUE(Form4->ListBox1->Visible());
   EXPECT_FALSE(Form4->ListBox2->Visible());
 
+  EXPECT_EQ(Form1->Left(), -4);
+  EXPECT_EQ(Form1->Top(), -4);
+  EXPECT_EQ(Form1->Width(), 1032);
+  EXPECT_EQ(Form1->Height(), 746);
+  // The picture took the client size: the window less its frame and menu bar.
+  EXPECT_EQ(Form1->Image1->Left(), 0);
+  EXPECT_EQ(Form1->Image1->Top(), 0);
+  EXPECT_EQ(Form1->Image1->Width(), Form1->ClientWidth());
+  EXPECT_EQ(Form1->Image1->Height(), Form1->ClientHeight());
+  EXPECT_EQ(Form1->ClientWidth(), 1032 - 8);
+  EXPECT_LT(Form1->ClientHeight(), 746 - 27);
+  EXPECT_GT(Form1->ClientHeight(), 746 - 27 - 40);
+
   Form1->Show();
   ProcessEvents();
   EXPECT_TRUE(Form1->Visible());
@@ -73,23 +88,11 @@ TEST_F(ControlPanelStart, OnlyTheControlPanelComesUp) {
   EXPECT_FALSE(Form4->Visible());
 }
 
-TEST_F(ControlPanelStart, TitlePictureFillsTheClientArea) {
+TEST_F(ControlPanelStart, TitlePictureIsTheOnlyThingShowing) {
   Form1->Show();
   ProcessEvents();
-  EXPECT_EQ(Form1->Left(), -4);
-  EXPECT_EQ(Form1->Top(), -4);
-  EXPECT_EQ(Form1->Width(), 1032);
-  EXPECT_EQ(Form1->Height(), 746);
   EXPECT_TRUE(Form1->Image1->Visible());
   EXPECT_TRUE(Form1->Image1->Showing());
-  EXPECT_EQ(Form1->Image1->Left(), 0);
-  EXPECT_EQ(Form1->Image1->Top(), 0);
-  EXPECT_EQ(Form1->Image1->Width(), Form1->ClientWidth());
-  EXPECT_EQ(Form1->Image1->Height(), Form1->ClientHeight());
-  // The frame and the menu bar take their share of the 1032 x 746 window.
-  EXPECT_LT(Form1->ClientWidth(), 1032);
-  EXPECT_LT(Form1->ClientHeight(), 746 - 23);
-  EXPECT_GT(Form1->ClientHeight(), 600);
   EXPECT_EQ(Form1->Image1->PictureWidth(), 889);
   EXPECT_EQ(Form1->Image1->PictureHeight(), 640);
   EXPECT_FALSE(Form1->Panel1->Visible());
@@ -207,7 +210,9 @@ TEST_F(ControlPanelStart, LayoutTable) {
     }
     ExpectFont(r.Control->Font(), r.Font);
     EXPECT_EQ(r.Control->Enabled(), r.Enabled);
-    if (r.TabOrder >= 0) EXPECT_EQ(r.Control->TabOrder(), r.TabOrder);
+    if (r.TabOrder >= 0) {
+      EXPECT_EQ(r.Control->TabOrder(), r.TabOrder);
+    }
     switch (r.Kind) {
       case kLabel:
         EXPECT_EQ(static_cast<TLabel*>(r.Control)->Caption(), r.Text);
@@ -221,7 +226,9 @@ TEST_F(ControlPanelStart, LayoutTable) {
       case kPanel:
         break;
     }
-    if (r.Kind != kPanel && r.Kind != kEdit) EXPECT_TRUE(r.Control->Visible());
+    if (r.Kind != kPanel) {
+      EXPECT_TRUE(r.Control->Visible());
+    }
   }
   EXPECT_EQ(f->Panel1->Color(), clSkyBlue);
   EXPECT_EQ(f->Panel2->Color(), clMoneyGreen);
