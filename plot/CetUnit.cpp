@@ -207,11 +207,20 @@ void PlotGridCurve() {
   const double a = EvalCoefs.CoefA;
   const double b = EvalCoefs.CoefB;
   const double cc = EvalCoefs.CoefC;
+  // Dense steps put thousands of arguments on one pixel in a row; setting it
+  // again changes nothing, so only a new pixel goes to the canvas.
+  bool first = true;
+  TCoord lastColumn = 0, lastRow = 0;
   ArgumentWalk(xLeft, xRight, xStep, [&](double x) {
     const double y = PolyValue(x, a, b, cc);
     const TCoord row = CoordSub(cy, RoundNearestEven(static_cast<Extended>(y) * s));
     const TCoord column = CoordAdd(cx, RoundNearestEven(static_cast<Extended>(x) * s));
-    c->SetPixel(column, row, clRed);
+    if (first || column != lastColumn || row != lastRow) {
+      c->SetPixel(column, row, clRed);
+      lastColumn = column;
+      lastRow = row;
+      first = false;
+    }
   });
 }
 
