@@ -53,14 +53,19 @@ bool FormWidget::event(QEvent* e) {
 }
 
 bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
-  if (form != nullptr && e->type() == QEvent::Expose && watched == windowHandle()) {
+  // Offscreen exposes only follow shows and resizes, which paint anyway.
+  if (form != nullptr && e->type() == QEvent::Expose && watched == windowHandle() &&
+      !EmulateExposes()) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
 #pragma GCC diagnostic pop
     TForm::Impl* d = form->impl();
     if (d->Frame() != d->frameUsed) d->Apply();
-    if (!exposed.isEmpty() && d->client != nullptr)
+    const bool firstAfterShow = d->exposeAfterShow;
+    d->exposeAfterShow = false;
+    // The map that follows a show: the whole area is being drawn already.
+    if (!firstAfterShow && !exposed.isEmpty() && d->client != nullptr)
       d->InvalidateRegion(exposed.translated(-d->client->pos()));
   }
   return QWidget::eventFilter(watched, e);
@@ -103,6 +108,7 @@ void FormWidget::showEvent(QShowEvent* e) {
     d->filterInstalled = true;
   }
   // A window that comes up draws its whole client area anew.
+  d->exposeAfterShow = true;
   form->Invalidate();
 }
 

@@ -108,6 +108,7 @@ struct TForm::Impl {
   bool created = false;
   bool destroying = false;
   bool filterInstalled = false;
+  bool exposeAfterShow = false;
   int expectedActivations = 0;
 
   bool hasFailure = false;
