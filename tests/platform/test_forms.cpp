@@ -1,0 +1,250 @@
+// Window operations: outer and client sizes, the window stack, closing, and
+// the controls that the layout tables use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "model/Errors.h"
+#include "tests/platform/PlatformTest.h"
+
+namespace {
+
+// The first form of this binary, and so the main form.
+TForm* MainOf() {
+  static TForm* main = [] {
+    TForm* f = MakeForm(-4, -4, 1032, 746, clBtnFace);
+    TMainMenu* menu = f->Menu();
+    menu->Add("файл")->Add("запустить");
+    menu->Add("справка")->Add("о программе");
+    return f;
+  }();
+  return main;
+}
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(Application->MainForm(), MainOf());
+    Reports().Clear();
+  }
+};
+
+struct SizeCase {
+  int width, height, clientWidth, clientHeight;
+};
+
+TEST_F(FormsTest, OuterBoundsIncludeTheNominalFrame) {
+  const std::vector<SizeCase> cases = {
+      {506, 738, 498, 711}, {513, 412, 505, 385}, {418, 344, 410, 317}, {8, 27, 0, 0}};
+  TForm* f = MakeForm(2, 2, 100, 100);
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height));
+    f->SetBounds(2, 2, row.width, row.height);
+    // Readable while hidden and while shown.
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(f->Width(), row.width);
+      EXPECT_EQ(f->Height(), row.height);
+      EXPECT_EQ(f->Left(), 2);
+      EXPECT_EQ(f->Top(), 2);
+      EXPECT_EQ(f->ClientWidth(), row.clientWidth);
+      EXPECT_EQ(f->ClientHeight(), row.clientHeight);
+      f->Show();
+      ProcessEvents();
+    }
+    f->Hide();
+  }
+}
+
+TEST_F(FormsTest, TheMenuBarTakesItsHeightFromTheClientArea) {
+  TForm* main = MainOf();
+  EXPECT_EQ(main->Width(), 1032);
+  EXPECT_EQ(main->ClientWidth(), 1024);
+  EXPECT_LT(main->ClientHeight(), 719);
+  EXPECT_GT(main->ClientHeight(), 719 - 40);
+  const int menuHeight = 719 - main->ClientHeight();
+  main->SetBounds(507, 414, 510, 326);
+  EXPECT_EQ(main->ClientWidth(), 502);
+  EXPECT_EQ(main->ClientHeight(), 299 - menuHeight);
+  main->SetBounds(-4, -4, 1032, 746);
+  EXPECT_EQ(main->Menu()->Items().size(), 2u);
+  EXPECT_EQ(main->Menu()->Items()[0]->Caption(), "файл");
+}
+
+TEST_F(FormsTest, ShowBringsTheWindowToTheFront) {
+  TForm* a = MakeForm(0, 0, 200, 200);
+  TForm* b = MakeForm(100, 100, 200, 200);
+  a->Show();
+  b->Show();
+  EXPECT_TRUE(b->InFront());
+  EXPECT_FALSE(a->InFront());
+  a->Show();
+  ProcessEvents();
+  EXPECT_TRUE(a->InFront());
+  EXPECT_FALSE(b->InFront());
+  // Making a visible window visible changes nothing.
+  b->SetVisible(true);
+  EXPECT_TRUE(a->InFront());
+  // Making a hidden one visible brings it up in front.
+  b->Hide();
+  EXPECT_FALSE(b->Visible());
+  EXPECT_TRUE(a->InFront());
+  b->SetVisible(true);
+  ProcessEvents();
+  EXPECT_TRUE(b->Visible());
+  EXPECT_TRUE(b->InFront());
+  a->Hide();
+  b->Hide();
+  EXPECT_FALSE(b->InFront());
+}
+
+TEST_F(FormsTest, ClosingAnotherWindowOnlyHidesIt) {
+  TForm* f = MakeForm(10, 10, 300, 200);
+  f->SetCaption("ГРАФИК(вариант1)");
+  f->Show();
+  ProcessEvents();
+  f->Close();
+  ProcessEvents();
+  EXPECT_FALSE(f->Visible());
+  EXPECT_EQ(f->Width(), 300);
+  EXPECT_EQ(f->Caption(), "ГРАФИК(вариант1)");
+  f->Show();
+  EXPECT_TRUE(f->Visible());
+  f->Hide();
+}
+
+TEST_F(FormsTest, ClosingTheMainWindowEndsRun) {
+  TForm* main = MainOf();
+  TForm* other = MakeForm(600, 600, 100, 100);
+  other->Show();
+  int paints = 0;
+  // Run shows the main window; its first paint closes it.
+  main->OnPaint = [&](TObject*) {
+    if (++paints == 1) main->Close();
+  };
+  EXPECT_EQ(Application->Run(), 0);
+  EXPECT_EQ(paints, 1);
+  EXPECT_FALSE(main->Visible());
+  EXPECT_TRUE(other->Visible()) << "only the loop ends, other windows are not closed";
+  main->OnPaint = nullptr;
+  other->Hide();
+}
+
+TEST_F(FormsTest, ControlsKeepTheirPlacesAndStates) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TPanel* panel = new TPanel(f);
+  panel->SetBounds(72, 128, 409, 97);
+  panel->SetColor(clSkyBlue);
+  TButton* button = new TButton(panel);
+  button->SetBounds(88, 72, 75, 25);
+  button->SetCaption("вариант1 & 2");
+  TEdit* edit = new TEdit(panel);
+  EXPECT_EQ(panel->Controls().size(), 2u);
+  EXPECT_EQ(button->Parent(), panel);
+  EXPECT_EQ(button->Left(), 88);
+  EXPECT_EQ(button->Width(), 75);
+  EXPECT_EQ(button->Caption(), "вариант1 & 2");
+  EXPECT_EQ(panel->Color(), clSkyBlue);
+
+  const std::string longText(100000, '7');
+  edit->SetText(longText);
+  EXPECT_EQ(edit->Text(), longText) << "no length limit";
+  edit->SetText(" 0,001");
+  EXPECT_EQ(edit->Text(), " 0,001");
+
+  // A hidden parent keeps its children's own flags.
+  panel->SetVisible(false);
+  EXPECT_TRUE(button->Visible());
+  EXPECT_FALSE(button->Showing());
+  panel->SetVisible(true);
+  f->Show();
+  EXPECT_TRUE(button->Showing());
+  f->Hide();
+  EXPECT_FALSE(button->Showing());
+
+  button->SetEnabled(false);
+  EXPECT_FALSE(button->Enabled());
+  panel->SetEnabled(false);
+  panel->SetEnabled(true);
+  EXPECT_FALSE(button->Enabled()) << "its own flag stays";
+}
+
+TEST_F(FormsTest, ButtonClickRunsItsHandlerOnlyWhenEnabled) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TButton* button = new TButton(f);
+  int clicks = 0;
+  TObject* sender = nullptr;
+  button->OnClick = [&](TObject* s) {
+    ++clicks;
+    sender = s;
+  };
+  button->Click();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(sender, button);
+  button->SetEnabled(false);
+  button->Click();
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(FormsTest, MenuItemClickRunsItsHandler) {
+  TMenuItem* run = MainOf()->Menu()->Items()[0]->Items()[0].get();
+  EXPECT_EQ(run->Caption(), "запустить");
+  int clicks = 0;
+  run->OnClick = [&](TObject* s) {
+    ++clicks;
+    EXPECT_EQ(s, run);
+  };
+  run->Click();
+  run->Click();
+  EXPECT_EQ(clicks, 2);
+  run->OnClick = nullptr;
+}
+
+TEST_F(FormsTest, LabelsSizeThemselvesToTheirText) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TLabel* label = new TLabel(f);
+  label->SetBounds(168, 32, 24, 24);
+  label->SetFont(TFont{"MS Sans Serif", 19, true, clRed});
+  label->SetCaption("а=");
+  f->Canvas()->Font = label->Font();
+  EXPECT_EQ(label->Left(), 168);
+  EXPECT_EQ(label->Top(), 32);
+  EXPECT_EQ(label->Width(), f->Canvas()->TextWidth("а="));
+  EXPECT_EQ(label->Height(), f->Canvas()->TextHeight());
+  const int oneLetter = label->Width();
+  label->SetCaption("а=а=");
+  EXPECT_GT(label->Width(), oneLetter);
+  label->SetBounds(0, 0, 5, 5);
+  EXPECT_EQ(label->Width(), f->Canvas()->TextWidth("а=а="));
+}
+
+TEST_F(FormsTest, ListBoxScrollsOnlyWhenItsLinesDoNotFit) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TListBox* list = new TListBox(f);
+  list->SetBounds(0, 0, 200, 100);
+  list->SetItemHeight(13);
+  list->SetItems({"один", "два", "три"});
+  EXPECT_EQ(list->Items(), (std::vector<std::string>{"один", "два", "три"}));
+  EXPECT_EQ(list->ItemHeight(), 13);
+  EXPECT_FALSE(list->CanScroll());
+  list->SetItems(std::vector<std::string>(30, "строка"));
+  EXPECT_TRUE(list->CanScroll());
+}
+
+TEST_F(FormsTest, ImageReadsABitmapFromMemory) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TImage* image = new TImage(f);
+  // A 2 x 1 BMP, 24 bits per pixel.
+  const unsigned char bmp[] = {
+      'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  // file header
+      40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,
+      0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // info header
+      0, 0, 255, 255, 0, 0, 0, 0};                                 // red, blue, padding
+  EXPECT_TRUE(image->LoadFromMemory(bmp, sizeof bmp));
+  EXPECT_EQ(image->PictureWidth(), 2);
+  EXPECT_EQ(image->PictureHeight(), 1);
+  const unsigned char junk[] = {1, 2, 3};
+  EXPECT_FALSE(image->LoadFromMemory(junk, sizeof junk));
+}
+
+}  // namespace
