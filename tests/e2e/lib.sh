@@ -1,0 +1,278 @@
+# Helpers of the end-to-end tests: a private X server, the program under a
+# chosen locale, windows found by name, screenshots, pixels and the mouse.
+# A script sources this file with the program's path as its first argument.
+# Everything it starts is ended on exit, whatever the outcome; with
+# E2E_KEEP=1 the screenshots of a failed run stay behind.
+set -u
+
+E2E_PROG=${1:?usage: $0 path/to/polyplot}
+E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/polyplot-e2e.XXXXXX")
+E2E_XVFB_PID=""
+E2E_PROG_PID=""
+E2E_FAILED=0
+
+# The nominal frame of a window without a window manager.
+E2E_FRAME_LEFT=4
+E2E_FRAME_TOP=23
+
+e2e_cleanup() {
+  local rc=$?
+  if [ -n "$E2E_PROG_PID" ]; then
+    kill "$E2E_PROG_PID" 2>/dev/null
+    wait "$E2E_PROG_PID" 2>/dev/null
+  fi
+  if [ -n "$E2E_XVFB_PID" ]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null
+    wait "$E2E_XVFB_PID" 2>/dev/null
+  fi
+  if [ "$rc" -ne 0 ] || [ "$E2E_FAILED" -ne 0 ]; then
+    if [ "${E2E_KEEP:-0}" = 1 ]; then
+      echo "kept: $E2E_DIR" >&2
+    else
+      rm -rf "$E2E_DIR"
+    fi
+    [ "$rc" -eq 0 ] && rc=1
+  else
+    rm -rf "$E2E_DIR"
+  fi
+  exit "$rc"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+fail() {
+  E2E_FAILED=1
+  echo "FAIL: $*" >&2
+  if [ -f "$E2E_DIR/prog.log" ] && [ -s "$E2E_DIR/prog.log" ]; then
+    echo "--- program output:" >&2
+    cat "$E2E_DIR/prog.log" >&2
+  fi
+  exit 1
+}
+
+note() { echo "$*"; }
+
+for tool in Xvfb xdotool import convert xdpyinfo; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
+[ -x "$E2E_PROG" ] || fail "$E2E_PROG is not an executable"
+
+# Runs "$@" every 0.1 s until it succeeds or `seconds` have passed.
+e2e_wait_for() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 10))
+  while [ "$tries" -gt 0 ]; do
+    "$@" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# A fresh X server on a display number that it picks itself.
+e2e_start_xvfb() {
+  local fdfile="$E2E_DIR/display"
+  : >"$fdfile"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" >"$E2E_DIR/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  e2e_wait_for 10 test -s "$fdfile" || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+  DISPLAY=":$(head -n1 "$fdfile")"
+  export DISPLAY
+  e2e_wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+}
+
+# Starts the program under a locale (LC_ALL and LANG).
+e2e_start_program() {
+  local locale=$1
+  env -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL="$locale" LANG="$locale" \
+    "$E2E_PROG" >"$E2E_DIR/prog.log" 2>&1 &
+  E2E_PROG_PID=$!
+}
+
+e2e_stop_program() {
+  if [ -n "$E2E_PROG_PID" ]; then
+    kill "$E2E_PROG_PID" 2>/dev/null
+    wait "$E2E_PROG_PID" 2>/dev/null
+    E2E_PROG_PID=""
+  fi
+}
+
+e2e_program_running() { [ -n "$E2E_PROG_PID" ] && kill -0 "$E2E_PROG_PID" 2>/dev/null; }
+
+# The id of the visible window whose name is exactly `name`.
+e2e_find_window() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+}
+
+# Waits for a window by name and prints its id.
+e2e_wait_window() {
+  local name=$1 seconds=${2:-10} id=""
+  local tries=$((seconds * 10))
+  while [ "$tries" -gt 0 ]; do
+    id=$(e2e_find_window "$name")
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    e2e_program_running || fail "the program ended while waiting for \"$name\""
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "no window \"$name\" within $seconds s"
+}
+
+e2e_window_gone() { [ -z "$(e2e_find_window "$1")" ]; }
+
+# Sets WIN_X, WIN_Y, WIN_W, WIN_H to a window's place on the screen and size.
+e2e_geometry() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  WIN_X=$X
+  WIN_Y=$Y
+  WIN_W=$WIDTH
+  WIN_H=$HEIGHT
+}
+
+# Waits until a window has the given place and size.
+e2e_wait_geometry() {
+  local id=$1 x=$2 y=$3 w=$4 h=$5 tries=50
+  while [ "$tries" -gt 0 ]; do
+    e2e_geometry "$id"
+    [ "$WIN_X,$WIN_Y,$WIN_W,$WIN_H" = "$x,$y,$w,$h" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
+
+# The ids of all visible windows of the program.
+e2e_program_windows() { xdotool search --onlyvisible --class polyplot 2>/dev/null | sort; }
+
+# A screenshot of the whole screen into $E2E_DIR/<name>.png.
+e2e_shot() {
+  sleep 0.3
+  import -window root "$E2E_DIR/$1.png" || fail "screenshot $1 failed"
+}
+
+# "r g b" (0..255) of one pixel of a screenshot.
+e2e_pixel() {
+  convert "$E2E_DIR/$1.png" -crop "1x1+$2+$3" +repage -depth 8 -format '%[fx:int(255*r+.5)] %[fx:int(255*g+.5)] %[fx:int(255*b+.5)]' info:
+}
+
+# Mean "r g b" (0..255) of a rectangle x y w h of a screenshot.
+e2e_mean() {
+  convert "$E2E_DIR/$1.png" -crop "$4x$5+$2+$3" +repage -format '%[fx:int(255*mean.r+.5)] %[fx:int(255*mean.g+.5)] %[fx:int(255*mean.b+.5)]' info:
+}
+
+# The pixels of a rectangle x y w h of a screenshot, one "r g b" (0..255)
+# per line, row by row.
+e2e_pixels() {
+  convert "$E2E_DIR/$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -v -tu1 -w3
+}
+
+# Number of pixels of a rectangle x y w h for which an awk condition on
+# $1, $2, $3 (red, green, blue, 0..255) holds.
+e2e_count() {
+  e2e_pixels "$1" "$2" "$3" "$4" "$5" | awk "$6 { n++ } END { print n + 0 }"
+}
+
+# Pixels of about one colour (within 2 per channel).
+e2e_count_colour() {
+  e2e_count "$1" "$2" "$3" "$4" "$5" \
+    "(\$1 - $6)^2 <= 4 && (\$2 - $7)^2 <= 4 && (\$3 - $8)^2 <= 4"
+}
+
+# Dark pixels: text drawn in an enabled control's black.
+E2E_DARK='$1 < 64 && $2 < 64 && $3 < 64'
+
+# The screen x of each run of dark pixels (glyphs) in the band y .. y+h-1
+# between x and x+w-1, runs closer than `gap` pixels merged: "start-end ...".
+e2e_text_runs() {
+  local name=$1 x=$2 y=$3 w=$4 h=$5 gap=${6:-7}
+  e2e_pixels "$name" "$x" "$y" "$w" "$h" |
+    awk -v x0="$x" -v w="$w" -v gap="$gap" '
+      $1 < 90 && $2 < 90 && $3 < 90 { dark[(NR - 1) % w] = 1 }
+      END {
+        out = ""; prev = -1000
+        for (c = 0; c < w; c++) {
+          if (!(c in dark)) continue
+          if (c - prev > gap) { if (prev >= 0) out = out "-" (prev + x0) " "; out = out (c + x0) }
+          prev = c
+        }
+        if (prev >= 0) out = out "-" (prev + x0)
+        print out
+      }'
+}
+
+e2e_click() {
+  xdotool mousemove --sync "$1" "$2" click 1
+  sleep 0.2
+}
+
+# Types a text into a text box: click into it, select all, type.
+e2e_type_into() {
+  e2e_click "$1" "$2"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 20 "$3"
+  sleep 0.1
+}
+
+# Opens a menu of the menu bar by a click at x y and chooses item `index`
+# (0 based) of `count` in the drop-down that appears.
+e2e_choose_menu() {
+  local x=$1 y=$2 index=$3 count=$4
+  local before after popup
+  before=$(e2e_program_windows)
+  e2e_click "$x" "$y"
+  popup=""
+  local tries=50
+  while [ -z "$popup" ] && [ "$tries" -gt 0 ]; do
+    after=$(e2e_program_windows)
+    popup=$(comm -13 <(echo "$before") <(echo "$after") | head -n1)
+    [ -z "$popup" ] && sleep 0.1
+    tries=$((tries - 1))
+  done
+  [ -n "$popup" ] || fail "no drop-down menu opened at $x,$y"
+  e2e_geometry "$popup"
+  local item_x=$((WIN_X + 20))
+  local item_y=$((WIN_Y + WIN_H * (2 * index + 1) / (2 * count)))
+  e2e_click "$item_x" "$item_y"
+  e2e_wait_for 5 e2e_window_closed "$popup" || fail "the drop-down menu did not close"
+}
+
+e2e_window_closed() { ! e2e_program_windows | grep -qx "$1"; }
+
+# The screen y of the first pixel of about colour r g b in the column x,
+# from y down over h pixels; nothing when there is none.
+e2e_first_row_of() {
+  e2e_pixels "$1" "$2" "$3" 1 "$4" |
+    awk -v y0="$3" -v r="$5" -v g="$6" -v b="$7" '
+      ($1 - r)^2 <= 4 && ($2 - g)^2 <= 4 && ($3 - b)^2 <= 4 { print NR - 1 + y0; exit }'
+}
+
+# Sets MENU_RUNS to the glyph runs of a window's menu bar ("start-end ...").
+e2e_menu_runs() {
+  local id=$1 shot=$2
+  e2e_geometry "$id"
+  MENU_RUNS=$(e2e_text_runs "$shot" "$WIN_X" $((WIN_Y + 3)) "$WIN_W" 14 7)
+}
+
+# The centre x of run `index` (0 based) of MENU_RUNS.
+e2e_run_centre() {
+  local run
+  run=$(echo "$MENU_RUNS" | awk -v i=$(($1 + 1)) '{ print $i }')
+  [ -n "$run" ] || return 1
+  echo $(((${run%-*} + ${run#*-}) / 2))
+}
+
+# Chooses item `index` of `count` of menu-bar menu `menu` (0 based) of a
+# window, all with the mouse.
+e2e_choose() {
+  local id=$1 menu=$2 index=$3 count=$4 x
+  e2e_shot menubar
+  e2e_menu_runs "$id" menubar
+  x=$(e2e_run_centre "$menu") || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
+  e2e_geometry "$id"
+  e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count"
+}
