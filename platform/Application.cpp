@@ -21,7 +21,10 @@
 namespace {
 
 TApplication theApplication;
-std::unique_ptr<QApplication> qtApp;
+// Lives until the process ends: Qt keeps a reference to the argument count,
+// and tearing the application down among the static destructors is unsafe.
+QApplication* qtApp = nullptr;
+int qtArgc = 0;
 TReportSink reportSink;
 
 void ReadDecimalSeparator() {
@@ -147,13 +150,15 @@ bool TApplication::Initialize(int& argc, char** argv) {
                  problem.c_str());
     return false;
   }
-  qtApp = std::make_unique<QApplication>(argc, argv);
+  qtArgc = argc;
+  qtApp = new QApplication(qtArgc, argv);
+  argc = qtArgc;
   // Qt sets the C locale from the environment; the model does not use it,
   // and the arithmetic settings must still hold.
   SetupFloatingPoint();
   ReadDecimalSeparator();
   QApplication::setQuitOnLastWindowClosed(false);
-  qtApp->installEventFilter(new LocaleWatcher(qtApp.get()));
+  qtApp->installEventFilter(new LocaleWatcher(qtApp));
   return true;
 }
 
