@@ -2,6 +2,7 @@
 // read back pixel by pixel from the window's image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -404,14 +405,17 @@ TEST_F(GridAxes, BothStylesOverATableOfSizesAndScales) {
     TShot s = Shoot();
     EXPECT_EQ(ExpectedSparse(c.clientWidth, kClientHeight, c.scale).Check(s), "") << "sparse";
     EXPECT_EQ(s.At(static_cast<int>(g.cx - g.hx), static_cast<int>(g.cy)), clBlack);
-    EXPECT_EQ(s.At(static_cast<int>(g.cx - g.hx - 1), static_cast<int>(g.cy)), clWhite);
+    // Unless an arrowhead longer than the axis sweeps across the window.
+    if (g.t <= g.hx) {
+      EXPECT_EQ(s.At(static_cast<int>(g.cx - g.hx - 1), static_cast<int>(g.cy)), clWhite);
+    }
     if (g.t > 0 && g.t <= 8) {
       const int cx = static_cast<int>(g.cx), cy = static_cast<int>(g.cy);
       const int top = static_cast<int>(g.cy - g.hy), right = static_cast<int>(g.cx + g.hx);
       const int t = static_cast<int>(g.t);
-      ExpectStrokeSteps(s, cx - 8, top + t, cx, top);
+      // The strokes that no label can cover: y labels stand left of the
+      // y axis, x labels below the x axis.
       ExpectStrokeSteps(s, cx, top, cx + 8, top + t);
-      ExpectStrokeSteps(s, right - t, cy + 8, right, cy);
       ExpectStrokeSteps(s, right, cy, right - t, cy - 8);
     }
 
@@ -432,20 +436,25 @@ TEST_F(GridAxes, ArrowheadsOfScales1And5And13) {
     PlotParams.Scale = r.scale;
     DrawSparse();
     const TShot s = Shoot();
+    // Labels may cover the left half of the y arrowhead and the lower half
+    // of the x arrowhead; the other halves stay as drawn.
     if (r.t == 0) {
-      EXPECT_EQ(CountRow(s, 20, 241, 257).white, 0);
-      EXPECT_EQ(s.At(240, 20), clWhite);
+      // The top label "336" stands at (229, 20) and may reach past the axis.
+      const int clear = std::max(249, 229 + Form2->Canvas()->TextWidth("336"));
+      EXPECT_EQ(CountRow(s, 20, clear, 257).white, 0);
       EXPECT_EQ(s.At(257, 20), clWhite);
-      EXPECT_EQ(CountColumn(s, 478, 349, 365).white, 0);
+      EXPECT_EQ(CountColumn(s, 478, 349, 357).white, 0);
       EXPECT_EQ(s.At(478, 348), clWhite);
-      EXPECT_EQ(s.At(478, 365), clWhite);
     } else {
-      EXPECT_EQ(s.At(241, 20 + r.t), clBlack);
-      EXPECT_EQ(s.At(241, 21 + r.t), clWhite);
-      EXPECT_EQ(s.At(478 - r.t, 364), clBlack);
-      EXPECT_EQ(s.At(477 - r.t, 364), clWhite);
-      ExpectStrokeSteps(s, 241, 20 + r.t, 249, 20);
-      ExpectStrokeSteps(s, 478 - r.t, 364, 478, 356);
+      // The strokes that labels leave uncovered at every scale; the end
+      // pixel of each is left out.
+      ExpectStrokeSteps(s, 249, 20, 257, 20 + r.t);
+      EXPECT_EQ(s.At(257, 20 + r.t), clWhite);
+      EXPECT_EQ(CountColumn(s, 257, 0, 40).black, 0);
+      ExpectStrokeSteps(s, 478, 356, 478 - r.t, 348);
+      EXPECT_EQ(s.At(478 - r.t, 348), clWhite);
+      EXPECT_EQ(CountRow(s, 347, 460, kClientWidth).black, 0);
+      EXPECT_EQ(CountRow(s, 348, 479, kClientWidth).black + CountRow(s, 348, 460, 478 - r.t).black, 0);
     }
   }
 }
