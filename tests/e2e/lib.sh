@@ -214,7 +214,7 @@ e2e_click() {
 e2e_type_into() {
   e2e_click "$1" "$2"
   xdotool key --clearmodifiers ctrl+a
-  xdotool type --delay 20 "$3"
+  xdotool type --delay 20 -- "$3"
   sleep 0.1
 }
 
@@ -275,4 +275,22 @@ e2e_choose() {
   x=$(e2e_run_centre "$menu") || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
   e2e_geometry "$id"
   e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count"
+}
+
+# Starts the program, waits for the control panel and chooses "файл" /
+# "запустить" with the mouse. Sets PANEL to its window and CX, CY to the
+# screen place of its client area (below the menu bar).
+e2e_launch() {
+  e2e_start_program "$1"
+  PANEL=$(e2e_wait_window "панель управления") || exit 1
+  e2e_wait_geometry "$PANEL" 0 19 1024 719 || fail "the control panel did not come up at its start place"
+  e2e_choose "$PANEL" 0 0 1
+  e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
+  CX=511
+  # Panel2 (money green, raised frame) starts at the top of the client area.
+  e2e_shot launched
+  local green
+  green=$(e2e_first_row_of launched $((CX + 140)) 437 60 192 220 192)
+  [ -n "$green" ] || fail "Panel2 not found below the menu bar"
+  CY=$((green - 1))
 }
