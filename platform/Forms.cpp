@@ -62,11 +62,16 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
 #pragma GCC diagnostic pop
     TForm::Impl* d = form->impl();
     if (d->Frame() != d->frameUsed) d->Apply();
-    const bool firstAfterShow = d->exposeAfterShow;
-    d->exposeAfterShow = false;
-    // The map that follows a show: the whole area is being drawn already.
-    if (!firstAfterShow && !exposed.isEmpty() && d->client != nullptr)
-      d->InvalidateRegion(exposed.translated(-d->client->pos()));
+    const QRegion mapped = exposed.translated(-d->client->pos());
+    const bool whole = mapped.contains(QRect(0, 0, d->ClientW(), d->ClientH()));
+    // The exposes of a map or of a size change repeat the paint that the
+    // show or the resize has made already.
+    if (whole && d->redundantExposes > 0) {
+      --d->redundantExposes;
+    } else if (!mapped.isEmpty()) {
+      d->redundantExposes = 0;
+      d->InvalidateRegion(mapped);
+    }
   }
   return QWidget::eventFilter(watched, e);
 }
@@ -108,7 +113,7 @@ void FormWidget::showEvent(QShowEvent* e) {
     d->filterInstalled = true;
   }
   // A window that comes up draws its whole client area anew.
-  d->exposeAfterShow = true;
+  d->redundantExposes = 2;
   form->Invalidate();
 }
 
@@ -217,6 +222,7 @@ void TForm::Impl::HandleClientSize() {
   if (c->width == w && c->height == h) return;
   c->Resize(w, h, form->Color());
   if (created) Dispatch(THandlerKind::Resize, form, form->OnResize, form);
+  redundantExposes = 1;
   // The handler may have changed the size again; paint what is there now.
   form->Invalidate();
 }

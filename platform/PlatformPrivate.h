@@ -108,7 +108,7 @@ struct TForm::Impl {
   bool created = false;
   bool destroying = false;
   bool filterInstalled = false;
-  bool exposeAfterShow = false;
+  int redundantExposes = 0;
   int expectedActivations = 0;
 
   bool hasFailure = false;
