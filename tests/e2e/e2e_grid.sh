@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# "вариант1" in the real program under Xvfb with the control panel's initial
+# entries (Scale 16, -4 .. 4 by 0,001, a = b = c = 1): the grid plot window
+# shows the axes through the centre of its client area, the dotted grid and
+# the red parabola.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh" "$@"
+
+e2e_start_xvfb
+e2e_start_program ru_RU.UTF-8
+panel=$(e2e_wait_window "панель управления")
+e2e_geometry "$panel"
+
+# "файл" -> "запустить".
+e2e_choose_menu $((WIN_X + 15)) $((WIN_Y + 8)) 0 1
+e2e_wait_geometry "$panel" $((507 + E2E_FRAME_LEFT)) $((414 + E2E_FRAME_TOP)) 502 299 ||
+  fail "the control panel did not move to its working place"
+e2e_shot entry
+
+# The control panel's client area, found by the olive scale panel whose
+# inside begins one pixel in from client (200, 0).
+olive=$(convert "$E2E_DIR/entry.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage \
+  -fx 'abs(r-128/255)<0.02 && abs(g-128/255)<0.02 && b<0.02 ? 1 : 0' -format '%@' info:)
+[[ $olive =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no olive scale panel on the control panel ($olive)"
+cx=$((WIN_X + BASH_REMATCH[3] - 201))
+cy=$((WIN_Y + BASH_REMATCH[4] - 1))
+note "control panel client at $cx,$cy"
+
+# The four entry buttons with the initial texts, then "вариант1".
+e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
+e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
+e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
+e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
+e2e_click $((cx + 160 + 37)) $((cy + 200 + 12)) # Button1 "вариант1"
+
+# Bounds 2, 2, 506 x 738 with the nominal frame: client 498 x 711 at (6, 25).
+left=$((2 + E2E_FRAME_LEFT))
+top=$((2 + E2E_FRAME_TOP))
+plot=$(e2e_wait_window "ГРАФИК\(вариант1\)")
+e2e_wait_geometry "$plot" "$left" "$top" 498 711 ||
+  fail "the grid plot window is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want $left,$top 498x711"
+sleep 0.5
+e2e_shot plot
+e2e_program_running || fail "the program ended"
+
+# The client area as one pixel per line: "x y r g b", client coordinates.
+px=$E2E_DIR/plot.px
+convert "$E2E_DIR/plot.png" -crop "498x711+$left+$top" +repage -depth 8 txt:- |
+  awk 'NR > 1 { split($1, p, /[,:]/); s = $0; sub(/^[^(]*\(/, "", s); split(s, c, /[,)]/); print p[1], p[2], c[1], c[2], c[3] }' >"$px"
+[ "$(wc -l <"$px")" -eq $((498 * 711)) ] || fail "could not read the grid plot window's pixels"
+
+# Centre (249, 356), half-axes 229 and 336, Scale 16. The first show leaves
+# the dotted grid.
+result=$(awk '
+  { col[$1, $2] = $3 " " $4 " " $5 }
+  function dotted(n, len) { return n > len / 5 && n < len * 4 / 5 }
+  END {
+    black = "0 0 0"; white = "255 255 255"; red = "255 0 0"
+    # x axis, drawn last: row 356 from column 20 to 478, whole.
+    n = 0; for (x = 20; x <= 478; x++) if (col[x, 356] == black) n++
+    if (n != 459) { print "x axis: " n " of 459 black pixels in row 356"; exit }
+    if (col[19, 356] != white || col[479, 356] != white) { print "x axis longer than 20 .. 478"; exit }
+    # y axis: column 249 from row 692 up to 20, black but where a dotted
+    # line crosses it (its gaps are white) or the curve does.
+    n = 0
+    for (y = 20; y <= 692; y++) {
+      if (col[249, y] == black) { n++; continue }
+      if (col[249, y] == red || ((y - 20) % 16 == 0 && col[249, y] == white)) continue
+      print "y axis: pixel (249, " y ") is " col[249, y]; exit
+    }
+    if (n < 620) { print "y axis: " n " black pixels in column 249"; exit }
+    if (col[249, 693] != white || col[249, 19] != white) { print "y axis longer than 20 .. 692"; exit }
+    # Vertical dotted lines at 249 +- 16k, k = 1 .. 14, rows 689 up to 21.
+    for (k = 1; k <= 14; k++) for (side = -1; side <= 1; side += 2) {
+      x = 249 + side * 16 * k; n = 0; w = 0
+      for (y = 21; y <= 689; y++) { if (col[x, y] == black) n++; else if (col[x, y] == white) w++ }
+      if (!dotted(n, 669) || w < 669 / 5) { print "no dotted line in column " x " (" n " black)"; exit }
+      if (col[x, 690] == black) { print "dotted line in column " x " reaches row 690"; exit }
+    }
+    for (x = 250; x < 265; x++) { n = 0; for (y = 100; y < 300; y++) if (col[x, y] == black) n++
+      if (n > 20) { print "column " x " between the grid lines is dark"; exit } }
+    # Horizontal dotted lines at 340 .. 20 above the axis and 372 .. 676 below.
+    for (y = 20; y <= 676; y += 16) { if (y == 356) continue
+      n = 0; for (x = 23; x < 478; x++) if (col[x, y] == black) n++
+      if (!dotted(n, 455)) { print "no dotted line in row " y " (" n " black)"; exit } }
+    n = 0; for (x = 23; x < 240; x++) if (col[x, 692] == black) n++
+    if (n > 0) { print "a dotted line in row 692, below the last one"; exit }
+    # Tick labels in teal: right of the origin below the axis and left of the y axis.
+    teal = 0; for (x = 257; x < 480; x++) for (y = 361; y < 376; y++) if (col[x, y] == "0 128 128") teal++
+    if (teal < 50) { print "x labels: " teal " teal pixels"; exit }
+    teal = 0; for (x = 229; x < 249; x++) for (y = 20; y < 350; y++) if (col[x, y] == "0 128 128") teal++
+    if (teal < 100) { print "y labels: " teal " teal pixels"; exit }
+    # The parabola y = x^2 + x + 1: known points, and every red pixel on it.
+    if (col[185, 148] != red || col[241, 344] != red || col[249, 340] != red || \
+        col[265, 308] != red || col[281, 244] != red || col[297, 148] != red) { print "curve misses a known point"; exit }
+    nred = 0; minx = 9999; maxx = -1
+    for (k in col) if (col[k] == red) {
+      split(k, p, SUBSEP); nred++
+      x = (p[1] - 249) / 16; want = x * x + x + 1; got = (356 - p[2]) / 16
+      slope = 2 * x + 1; if (slope < 0) slope = -slope
+      if (got - want > slope / 32 + 0.07 || want - got > slope / 32 + 0.07) { print "red pixel " p[1] "," p[2] " is off the curve"; exit }
+      if (p[1] + 0 < minx) minx = p[1] + 0; if (p[1] + 0 > maxx) maxx = p[1] + 0
+    }
+    if (nred < 300 || minx != 185 || maxx != 313) { print "red pixels: " nred " in columns " minx ".." maxx; exit }
+    print "ok " nred " red pixels"
+  }' "$px")
+case $result in
+  ok*) note "grid plot: $result" ;;
+  *) fail "grid plot: $result" ;;
+esac
+
+if [ -n "${E2E_SHOT_OUT:-}" ]; then cp "$E2E_DIR/plot.png" "$E2E_SHOT_OUT"; fi
+exit 0
