@@ -39,8 +39,16 @@ class LocaleWatcher : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched == qApp && e->type() == QEvent::LocaleChange) {
-      QLocale::setDefault(QLocale::system());
-      ReadDecimalSeparator();
+      // Qt keeps the system locale it read at start; read the settings anew
+      // the way it does (LC_ALL, then LC_NUMERIC, then LANG).
+      QString name;
+      for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        if (name = QString::fromLocal8Bit(qgetenv(var)); !name.isEmpty()) break;
+      const QLocale user = name.isEmpty() || name == QLatin1String("POSIX")
+                               ? QLocale::c()
+                               : QLocale(name.section(QLatin1Char('.'), 0, 0));
+      QLocale::setDefault(user);
+      SetDecimalSeparatorFromSetting(user.decimalPoint().toStdString());
     }
     return QObject::eventFilter(watched, e);
   }
