@@ -337,6 +337,9 @@ std::string FormatGeneral(double value, int precision) {
   if (whole >= 1000000000000000000u) {  // the rounding reached 10^18
     whole = 100000000000000000u;
     ++x;
+  } else if (whole < 100000000000000000u) {
+    // Only when the scaling wavered at 10^17 itself: the value is 10^(x-1).
+    whole = 100000000000000000u;
   }
 
   char digits[19];

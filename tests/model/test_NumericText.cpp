@@ -1,5 +1,10 @@
 #include "model/NumericText.h"
 
+#if defined(__GNUC__) && !defined(__clang__)
+// GCC 12 with sanitizers warns inside <regex>'s own std::function use.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
