@@ -100,9 +100,9 @@ done
 
 # The plot buttons bring up their windows.
 press Button1
-e2e_wait_window "ГРАФИК\(вариант1\)" >/dev/null || exit 1
+e2e_wait_window "ГРАФИК(вариант1)" >/dev/null || exit 1
 press Button2
-e2e_wait_window "ГРАФИК\(вариант2\)" >/dev/null || exit 1
+e2e_wait_window "ГРАФИК(вариант2)" >/dev/null || exit 1
 no_error_box "the plots"
 
 # Help: "справка" / "о программе", the help text.

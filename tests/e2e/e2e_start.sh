@@ -12,7 +12,7 @@ panel=$(e2e_wait_window "панель управления") || exit 1
 # Bounds -4,-4, 1032 x 746 with the nominal frame.
 e2e_wait_geometry "$panel" 0 19 1024 719 ||
   fail "control panel at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want 0,19 1024x719"
-for other in "ГРАФИК\(вариант1\)" "ГРАФИК\(вариант2\)" "Form4" "polyplot"; do
+for other in "ГРАФИК(вариант1)" "ГРАФИК(вариант2)" "Form4" "polyplot"; do
   e2e_window_gone "$other" || fail "window $other is showing at start"
 done
 

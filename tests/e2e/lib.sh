@@ -40,6 +40,7 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
+# Ends the test, also from inside $(...): the script itself is told to stop.
 fail() {
   E2E_FAILED=1
   echo "FAIL: $*" >&2
@@ -47,6 +48,7 @@ fail() {
     echo "--- program output:" >&2
     cat "$E2E_DIR/prog.log" >&2
   fi
+  [ "$BASHPID" != "$$" ] && kill -TERM "$$"
   exit 1
 }
 
@@ -100,9 +102,13 @@ e2e_stop_program() {
 
 e2e_program_running() { [ -n "$E2E_PROG_PID" ] && kill -0 "$E2E_PROG_PID" 2>/dev/null; }
 
-# The id of the visible window whose name is exactly `name`.
+# The id of the visible window whose name is exactly `name`, taken
+# literally, parentheses and all (a name already escaped for a regular
+# expression works too).
 e2e_find_window() {
-  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1
+  local pattern
+  pattern=$(printf '%s' "$1" | sed 's/\\\(.\)/\1/g; s/[]*.^$()+?{}|[]/\\&/g')
+  xdotool search --onlyvisible --name "^$pattern\$" 2>/dev/null | head -n1
 }
 
 # Waits for a window by name and prints its id.
@@ -124,10 +130,14 @@ e2e_wait_window() {
 
 e2e_window_gone() { [ -z "$(e2e_find_window "$1")" ]; }
 
-# Sets WIN_X, WIN_Y, WIN_W, WIN_H to a window's place on the screen and size.
+# Sets WIN_X, WIN_Y, WIN_W, WIN_H to a window's place on the screen and size;
+# fails (all -1) when there is no such window.
 e2e_geometry() {
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$1")"
+  local X=-1 Y=-1 WIDTH=-1 HEIGHT=-1 WINDOW SCREEN geometry
+  WIN_X=-1 WIN_Y=-1 WIN_W=-1 WIN_H=-1
+  [ -n "$1" ] || return 1
+  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
+  eval "$geometry"
   WIN_X=$X
   WIN_Y=$Y
   WIN_W=$WIDTH
