@@ -3,7 +3,9 @@
 // is two inline walks that evaluate the polynomial at every argument.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
@@ -71,6 +73,12 @@ BENCHMARK(BM_TwoBareWalks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   if (!Application->Initialize(argc, argv)) return 2;
+  // A pass that fails here is a broken benchmark, not a box to wait on.
+  SetReportSink([](const std::string&, const std::string& text) {
+    std::fprintf(stderr, "bench_auto: %s\n", text.c_str());
+    std::exit(1);
+  });
+  StoreCase(kCases[0]);
   Application->CreateForm(Form3);
   Form3->Show();
   Application->ProcessMessages();

@@ -302,10 +302,11 @@ TEST_F(AutoPlot, DefaultEntriesDrawTheWorkedExample) {
   }
   EXPECT_EQ(canvas->Pixel(246, 20), back);
   EXPECT_EQ(canvas->Pixel(246, 366), back);
-  // x axis: row 378 from column 10 up to 482, the end pixel left out.
-  for (int x = 10; x < 482; ++x) EXPECT_EQ(canvas->Pixel(x, 378), 0x000000u) << x;
+  // x axis: row 378 from column 10 to 482 (a line to plotW + 10 = 483, its
+  // end pixel left out).
+  for (int x = 10; x <= 482; ++x) EXPECT_EQ(canvas->Pixel(x, 378), 0x000000u) << x;
   EXPECT_EQ(canvas->Pixel(9, 378), back);
-  EXPECT_EQ(canvas->Pixel(482, 378), back);
+  EXPECT_EQ(canvas->Pixel(483, 378), back);
   // The labels' opaque cells, measured with the window's own font.
   for (const auto& [text, top] : {std::pair<std::string, int>{"21", 20}, {"0,75", 365}}) {
     SCOPED_TRACE(text);
@@ -485,7 +486,7 @@ TEST_F(AutoPlot, ResizingScalesThePlotAnew) {
     EXPECT_TRUE(Reports().Texts.empty());
     const Expected e = Expect(kDefault, row.w, row.w - kFrameW, row.h - kFrameH);
     EXPECT_EQ(e.points.front(), (std::pair<Wide, Wide>{10, e.points.front().second}));
-    EXPECT_EQ(e.points.back().first, row.w - 40 + 10);  // the plot area follows the outer width
+    EXPECT_EQ(e.points.back().first, row.w - 40 + 9);  // the plot area follows the outer width
     EXPECT_EQ(e.points.back().second, 20);             // and its height the client height
     ExpectPicture(e);
   }
