@@ -48,6 +48,7 @@ void TCanvas::Impl::Resize(int w, int h, TColor fill) {
   image.setDotsPerMeterX(3780);  // 96 pixels per inch
   image.setDotsPerMeterY(3780);
   image.fill(ToPixel(fill));
+  writable = false;
   dirty = false;
   if (inPaint) {
     // The painted region cannot outlive the image it was cut from.
@@ -109,8 +110,7 @@ void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t p
   QRect whole;
   const int n = ClipRects(rects, whole);
   if (n == 0) return;
-  std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-  const qsizetype stride = image.bytesPerLine() / 4;
+  std::uint32_t* bits = Bits();
   for (int k = 0; k < n; ++k) {
     const QRect& c = rects[k];
     const TCoord cx0 = std::max<TCoord>(l, c.left());
@@ -128,8 +128,7 @@ void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t p
 void TCanvas::Impl::FillRegion(const QRegion& region, TColor color) {
   const std::uint32_t pixel = ToPixel(color);
   const QRect all(0, 0, width, height);
-  std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(image.bits());
-  const qsizetype stride = image.bytesPerLine() / 4;
+  std::uint32_t* bits = Bits();
   for (const QRect& r0 : region) {
     const QRect r = r0.intersected(all);
     if (r.isEmpty()) continue;
@@ -205,8 +204,8 @@ void TCanvas::LineTo(TCoord x, TCoord y) {
   const std::uint32_t penPixel = ToPixel(Pen.Color);
   const std::uint32_t gapPixel = ToPixel(Brush.Color);
   const bool dotted = Pen.Style == psDot;
-  std::uint32_t* bits = reinterpret_cast<std::uint32_t*>(d.image.bits());
-  const qsizetype stride = d.image.bytesPerLine() / 4;
+  std::uint32_t* bits = d.Bits();
+  const qsizetype stride = d.stride;
 
   for (int k = 0; k < n; ++k) {
     const QRect& c = rects[k];
@@ -298,7 +297,7 @@ void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
       }
     if (!inside) return;
   }
-  reinterpret_cast<std::uint32_t*>(d.image.scanLine(py))[px] = ToPixel(color);
+  d.Bits()[py * d.stride + px] = ToPixel(color);
   if (!d.inPaint) {
     if (d.dirty && px >= d.dirtyL && px < d.dirtyR && py >= d.dirtyT && py < d.dirtyB) return;
     d.Touch(px, py, px + 1, py + 1);
@@ -335,6 +334,7 @@ void TCanvas::TextOut(TCoord x, TCoord y, const std::string& text) {
     painter.setPen(ToQColor(Font.Color));
     painter.drawText(QPoint(cell.left(), cell.top() + fm.ascent()), s);
   }
+  d.writable = false;
   const QRect b = clip.boundingRect();
   d.Touch(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
 }
@@ -365,4 +365,7 @@ TRect TCanvas::ClipRect() const {
   return TRect{b.left(), b.top(), TCoord{b.left()} + b.width(), TCoord{b.top()} + b.height()};
 }
 
-const QImage& TCanvas::Image() const { return impl_->image; }
+const QImage& TCanvas::Image() const {
+  impl_->writable = false;  // whoever reads it may keep a copy or a cache
+  return impl_->image;
+}

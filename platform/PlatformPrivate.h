@@ -66,6 +66,20 @@ class ClientArea : public QWidget {
 struct TCanvas::Impl {
   TForm* owner = nullptr;
   QImage image;
+  // The image's pixels, fetched through a full detach once after every time
+  // Qt may have read or cached the image (a detach per pixel costs more
+  // than the pixel).
+  std::uint32_t* bits = nullptr;
+  qsizetype stride = 0;
+  mutable bool writable = false;
+  std::uint32_t* Bits() {
+    if (!writable || !image.isDetached()) {
+      bits = reinterpret_cast<std::uint32_t*>(image.bits());
+      stride = image.bytesPerLine() / 4;
+      writable = true;
+    }
+    return bits;
+  }
   int width = 0;
   int height = 0;
   TCoord penX = 0;
