@@ -27,17 +27,30 @@ cx=$((WIN_X + BASH_REMATCH[3] - 201))
 cy=$((WIN_Y + BASH_REMATCH[4] - 1))
 note "control panel client at $cx,$cy"
 
-# The four entry buttons with the initial texts, then "вариант1".
-e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
-e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
-e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
-e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
-e2e_click $((cx + 160 + 37)) $((cy + 200 + 12)) # Button1 "вариант1"
+# The four entry buttons with the initial texts, then "вариант1". Each one
+# enables the next; on a slow machine a click may come before that has been
+# handled, so the row is pressed again (storing the same values) until the
+# plot window appears.
+plot=""
+for attempt in 1 2 3; do
+  e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
+  e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
+  e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
+  e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
+  e2e_click $((cx + 160 + 37)) $((cy + 200 + 12)) # Button1 "вариант1"
+  for _ in $(seq 50); do
+    plot=$(e2e_find_window "ГРАФИК\(вариант1\)")
+    [ -n "$plot" ] && break 2
+    e2e_program_running || fail "the program ended"
+    sleep 0.1
+  done
+  note "no grid plot window after attempt $attempt"
+done
+[ -n "$plot" ] || fail "no window \"ГРАФИК(вариант1)\" after pressing вариант1"
 
 # Bounds 2, 2, 506 x 738 with the nominal frame: client 498 x 711 at (6, 25).
 left=$((2 + E2E_FRAME_LEFT))
 top=$((2 + E2E_FRAME_TOP))
-plot=$(e2e_wait_window "ГРАФИК\(вариант1\)")
 e2e_wait_geometry "$plot" "$left" "$top" 498 711 ||
   fail "the grid plot window is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want $left,$top 498x711"
 sleep 0.5
