@@ -2,6 +2,9 @@
 // another one covered.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include <string>
 #include <vector>
 
@@ -52,7 +55,10 @@ struct Recorder {
 // 108 x 127 outer: a client area of 100 x 100.
 TForm* ShownForm(int left, int top, Recorder*& rec) {
   TForm* f = MakeForm(left, top, 108, 127, clWhite);
-  rec = new Recorder(f);
+  // Recorders live as long as their forms: to the end of the binary.
+  static std::vector<std::unique_ptr<Recorder>> recorders;
+  recorders.push_back(std::make_unique<Recorder>(f));
+  rec = recorders.back().get();
   f->Show();
   ProcessEvents();
   rec->Reset();
