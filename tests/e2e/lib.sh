@@ -304,3 +304,27 @@ e2e_launch() {
   [ -n "$green" ] || fail "Panel2 not found below the menu bar"
   CY=$((green - 1))
 }
+
+# Closes a window as its close box would (WM_DELETE_WINDOW), with the closer
+# that the build hands over in E2E_XCLOSE.
+e2e_close() {
+  [ -n "${E2E_XCLOSE:-}" ] && [ -x "$E2E_XCLOSE" ] || fail "E2E_XCLOSE does not name the window closer"
+  "$E2E_XCLOSE" "$1" || fail "could not close window $1"
+  sleep 0.2
+}
+
+# Waits up to `seconds` for the program to end; sets E2E_EXIT to its status.
+e2e_wait_exit() {
+  local seconds=$1 tries=$(($1 * 10))
+  while [ "$tries" -gt 0 ]; do
+    if ! kill -0 "$E2E_PROG_PID" 2>/dev/null; then
+      wait "$E2E_PROG_PID"
+      E2E_EXIT=$?
+      E2E_PROG_PID=""
+      return 0
+    fi
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  return 1
+}
