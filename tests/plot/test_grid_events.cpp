@@ -161,6 +161,26 @@ TEST_F(GridEvents, ControlPanelComesToTheFrontAfterTheButtonAndAfterAPaint) {
   EXPECT_TRUE(Reports().Texts.empty());
 }
 
+// An overflow in the middle of the curve ends the press there: the points
+// before it stay, one report, and the control panel is not raised.
+TEST_F(GridEvents, OverflowDuringThePressIsReportedOnce) {
+  EnsureShown();
+  constexpr double kP = 0x1p1020;  // y = kP·x(x+1)(x+2)(x+3): 0 at -3 .. 0, overflow at 1
+  PlotParams = {16, -3, 100, 1, 11 * kP, 6 * kP, 0, 6 * kP, kP};
+  Form2->Show();
+  ASSERT_TRUE(Form2->InFront());
+  PressVariant1();
+  ASSERT_EQ(Reports().Texts.size(), 1u);
+  EXPECT_EQ(Reports().Texts[0], "Floating point overflow.");
+  EXPECT_TRUE(Form2->InFront());
+  const TShot shown = Shoot();
+  for (int x : {201, 217, 233, 249}) EXPECT_EQ(shown.At(x, 356), clRed) << x;
+  // Exposes with the same parameters fail silently.
+  Form2->Invalidate();
+  ProcessEvents();
+  EXPECT_EQ(Reports().Texts.size(), 1u);
+}
+
 // A scale below 1 is refused once per press, and a window that cannot be
 // drawn does not report again at every expose; nothing hangs.
 TEST_F(GridEvents, ScaleBelowOneIsRefusedOnce) {
