@@ -1,7 +1,9 @@
 #include "plot/GrUnit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -25,6 +27,26 @@ inline TCoord ToCoord(Wide v) {
   if (v < std::numeric_limits<TCoord>::min()) return std::numeric_limits<TCoord>::min();
   return static_cast<TCoord>(v);
 }
+
+// RoundNearestEven for a value known to lie within +-2^61: no call, no
+// check. The x87 stores an integer in its rounding mode, to nearest with ties
+// to even (set at start-up).
+inline std::int64_t RoundNear(Extended v) {
+#if defined(__x86_64__) || defined(__i386__)
+  std::int64_t r;
+  asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+  return r;
+#else
+  // 1.5 * 2^63 added in the 64-bit significand leaves the rounded value in
+  // the significand's low bits.
+  const Extended shifted = v + 0x1.8p63L;
+  std::uint64_t significand;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  return static_cast<std::int64_t>(significand - 0xC000000000000000u);
+#endif
+}
+
+constexpr Extended kNear = 0x1p61L;
 
 }  // namespace
 
@@ -92,10 +114,42 @@ void DrawAutoPlot() {
   canvas->TextOut(labelX, baseY - plotH, FormatGeneral(ymax, 6));
   canvas->TextOut(labelX, baseY, FormatGeneral(ymin, 6));
 
+  // Neighbouring arguments mostly fall on the pixel just set; setting it
+  // again changes nothing, as nothing else is drawn in between.
+  //
+  // Every argument of the walk lies between XLeft and XRight (or is XLeft),
+  // every value between ymin and ymax, and rounding keeps order: when the
+  // largest products stay within +-2^61, no product of a point can fail and
+  // no sum can leave 64 bits, and the loop goes without checks.
+  const Extended xReach = std::max(std::fabs(static_cast<Extended>(xl)), std::fabs(static_cast<Extended>(xr))) * sx;
+  const Extended yReach = std::max(std::fabs(static_cast<Extended>(ymin)), std::fabs(static_cast<Extended>(ymax))) *
+                          std::fabs(static_cast<Extended>(sy));
+  if (xReach < kNear && yReach < kNear) {
+    const TCoord nx0 = static_cast<TCoord>(x0);
+    const TCoord ny0 = static_cast<TCoord>(y0);
+    TCoord lastX = std::numeric_limits<TCoord>::max();  // no point lands there
+    TCoord lastY = 0;
+    ArgumentWalk(xl, xr, h, [&](double x) {
+      const double y = PolyValue(x, a, b, c);
+      const TCoord Y = ny0 - RoundNear(static_cast<Extended>(y) * sy);
+      const TCoord X = RoundNear(static_cast<Extended>(x) * sx) + nx0;
+      if (X == lastX && Y == lastY) return;
+      canvas->SetPixel(X, Y, clRed);
+      lastX = X;
+      lastY = Y;
+    });
+    return;
+  }
+  TCoord lastX = 0, lastY = 0;
+  bool any = false;
   ArgumentWalk(xl, xr, h, [&](double x) {
     const double y = PolyValue(x, a, b, c);
     const TCoord Y = ToCoord(y0 - RoundNearestEven(static_cast<Extended>(y) * sy));
     const TCoord X = ToCoord(RoundNearestEven(static_cast<Extended>(x) * sx) + x0);
+    if (any && X == lastX && Y == lastY) return;
     canvas->SetPixel(X, Y, clRed);
+    lastX = X;
+    lastY = Y;
+    any = true;
   });
 }
