@@ -182,7 +182,7 @@ void SetupFloatingPoint() {
   std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-std::int64_t RoundNearestEven(Extended v) {
+std::int64_t RoundNearestEvenChecked(Extended v) {
   if (!(v >= -0x1p63L && v < 0x1p63L)) throw EInvalidOp();  // NaN too
   const Extended r = RoundToIntegral(v);
   if (!(r < 0x1p63L)) throw EInvalidOp();  // 2^63 - 0.5 goes up to 2^63

@@ -15,7 +15,20 @@ static_assert(std::numeric_limits<Extended>::digits == 64,
 void SetupFloatingPoint();
 
 // v to the nearest integer, ties to even; EInvalidOp outside the 64-bit range.
-std::int64_t RoundNearestEven(Extended v);
+std::int64_t RoundNearestEvenChecked(Extended v);
+// Inline: two roundings per point sit in the inner loop of every pass.
+inline std::int64_t RoundNearestEven(Extended v) {
+#if defined(__x86_64__) || defined(__i386__)
+  // Well inside the range the x87 integer store rounds in its own mode, to
+  // nearest with ties to even (set at start-up); NaN fails the test.
+  if (__builtin_fabsl(v) < 0x1p62L) [[likely]] {
+    std::int64_t r;
+    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+    return r;
+  }
+#endif
+  return RoundNearestEvenChecked(v);
+}
 
 [[noreturn]] void ThrowOverflow();
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 
@@ -28,24 +27,7 @@ inline TCoord ToCoord(Wide v) {
   return static_cast<TCoord>(v);
 }
 
-// RoundNearestEven for a value known to lie within +-2^61: no call, no
-// check. The x87 stores an integer in its rounding mode, to nearest with ties
-// to even (set at start-up).
-inline std::int64_t RoundNear(Extended v) {
-#if defined(__x86_64__) || defined(__i386__)
-  std::int64_t r;
-  asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-  return r;
-#else
-  // 1.5 * 2^63 added in the 64-bit significand leaves the rounded value in
-  // the significand's low bits.
-  const Extended shifted = v + 0x1.8p63L;
-  std::uint64_t significand;
-  std::memcpy(&significand, &shifted, sizeof significand);
-  return static_cast<std::int64_t>(significand - 0xC000000000000000u);
-#endif
-}
-
+// Products known to stay within this need no range check when summed.
 constexpr Extended kNear = 0x1p61L;
 
 }  // namespace
@@ -131,8 +113,8 @@ void DrawAutoPlot() {
     TCoord lastY = 0;
     ArgumentWalk(xl, xr, h, [&](double x) {
       const double y = PolyValue(x, a, b, c);
-      const TCoord Y = ny0 - RoundNear(static_cast<Extended>(y) * sy);
-      const TCoord X = RoundNear(static_cast<Extended>(x) * sx) + nx0;
+      const TCoord Y = ny0 - RoundNearestEven(static_cast<Extended>(y) * sy);
+      const TCoord X = RoundNearestEven(static_cast<Extended>(x) * sx) + nx0;
       if (X == lastX && Y == lastY) return;
       canvas->SetPixel(X, Y, clRed);
       lastX = X;
