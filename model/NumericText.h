@@ -19,13 +19,12 @@ std::int64_t RoundNearestEvenChecked(Extended v);
 // Inline: two roundings per point sit in the inner loop of every pass.
 inline std::int64_t RoundNearestEven(Extended v) {
 #if defined(__x86_64__) || defined(__i386__)
-  // Well inside the range the x87 integer store rounds in its own mode, to
-  // nearest with ties to even (set at start-up); NaN fails the test.
-  if (__builtin_fabsl(v) < 0x1p62L) [[likely]] {
-    std::int64_t r;
-    asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
-    return r;
-  }
+  // The x87 integer store rounds in its own mode, to nearest with ties to
+  // even (set at start-up), and writes INT64_MIN for anything out of range
+  // or NaN; only that value needs the checked path.
+  std::int64_t r;
+  asm("fistpll %0" : "=m"(r) : "t"(v) : "st");
+  if (r != INT64_MIN) [[likely]] return r;
 #endif
   return RoundNearestEvenChecked(v);
 }
