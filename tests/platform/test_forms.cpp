@@ -25,7 +25,8 @@ TForm* MainOf() {
 class FormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Application->MainForm(), MainOf());
+    TForm* main = MainOf();  // created first, whatever order a compiler evaluates in
+    ASSERT_EQ(Application->MainForm(), main);
     Reports().Clear();
   }
 };
