@@ -1,0 +1,29 @@
+#include "tests/support/ReportLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Application.h"
+
+TReportLog& Reports() {
+  static TReportLog log;
+  return log;
+}
+
+void ProcessEvents() {
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+}
+
+int RunOffscreenTests(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  if (!Application->Initialize(argc, argv)) return 2;
+  SetReportSink([](const std::string& caption, const std::string& text) {
+    Reports().Captions.push_back(caption);
+    Reports().Texts.push_back(text);
+  });
+  const int rc = RUN_ALL_TESTS();
+  Application->DestroyForms();
+  return rc;
+}
