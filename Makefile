@@ -37,5 +37,9 @@ test-san: deps
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
+# Pictures of the windows for the README, into docs/.
+screenshots: build
+	bash scripts/screenshots $(BUILD)/polyplot
+
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN)
