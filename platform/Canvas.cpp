@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "platform/PlatformPrivate.h"
 
@@ -304,7 +305,14 @@ void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
   }
 }
 
+namespace {
+TCanvas::TTextObserver gTextObserver;
+}  // namespace
+
+void TCanvas::SetTextObserver(TTextObserver observer) { gTextObserver = std::move(observer); }
+
 void TCanvas::TextOut(TCoord x, TCoord y, const std::string& text) {
+  if (gTextObserver) gTextObserver(text);
   Impl& d = *impl_;
   gLastDrawnForm = d.owner;
   const QFont font = MakeQFont(Font, false);

@@ -2,6 +2,7 @@
 // The drawing surface of a window: an off-screen image of the client size
 // that the window shows. Raster primitives are exact to the pixel; only text
 // goes through the font engine.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,10 @@ class TCanvas {
 
   // The image the window shows (client size).
   const QImage& Image() const;
+
+  // Sees every text written on any canvas (tests check what labels say).
+  using TTextObserver = std::function<void(const std::string& text)>;
+  static void SetTextObserver(TTextObserver observer);
 
   struct Impl;
   Impl* impl() const { return impl_.get(); }

@@ -95,6 +95,14 @@ TEST(RandomUserActions, SurviveThousandsOfActions) {
   std::vector<TMenuItem*> menu = {Form1->N2, Form1->N4, Form1->N5};
   std::vector<TForm*> plots = {Form2, Form3};
 
+  // Labels are numbers; none may say INF or NAN.
+  std::size_t labels = 0;
+  std::vector<std::string> badLabels;
+  TCanvas::SetTextObserver([&](const std::string& text) {
+    ++labels;
+    if (text.find("INF") != std::string::npos || text.find("NAN") != std::string::npos) badLabels.push_back(text);
+  });
+
   Reports().Clear();
   std::size_t seen = 0;
   // The last failure each plot window reported since the last click or menu
@@ -158,5 +166,8 @@ TEST(RandomUserActions, SurviveThousandsOfActions) {
       lastReport[target] = text;
     }
   }
+  TCanvas::SetTextObserver(nullptr);
+  EXPECT_TRUE(badLabels.empty()) << badLabels.front();
+  EXPECT_GT(labels, 0u);  // the run did draw labels
   EXPECT_TRUE(Form1->Visible());
 }
