@@ -8,24 +8,10 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/lib.sh" "$@"
 
 e2e_start_xvfb
-e2e_start_program ru_RU.UTF-8
-panel=$(e2e_wait_window "панель управления")
-e2e_geometry "$panel"
-
-# "файл" -> "запустить".
-e2e_choose_menu $((WIN_X + 15)) $((WIN_Y + 8)) 0 1
-e2e_wait_geometry "$panel" $((507 + E2E_FRAME_LEFT)) $((414 + E2E_FRAME_TOP)) 502 299 ||
-  fail "the control panel did not move to its working place"
-e2e_shot entry
-
-# The control panel's client area, found by the olive scale panel whose
-# inside begins one pixel in from client (200, 0).
-olive=$(convert "$E2E_DIR/entry.png" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage \
-  -fx 'abs(r-128/255)<0.02 && abs(g-128/255)<0.02 && b<0.02 ? 1 : 0' -format '%@' info:)
-[[ $olive =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || fail "no olive scale panel on the control panel ($olive)"
-cx=$((WIN_X + BASH_REMATCH[3] - 201))
-cy=$((WIN_Y + BASH_REMATCH[4] - 1))
-note "control panel client at $cx,$cy"
+# "файл" -> "запустить"; CX, CY: the control panel's client area on screen.
+e2e_launch ru_RU.UTF-8
+cx=$CX
+cy=$CY
 
 # The four entry buttons with the initial texts, then "вариант1". Each one
 # enables the next; on a slow machine a click may come before that has been
