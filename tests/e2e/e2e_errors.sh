@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A plot that cannot be drawn is reported once, not once per repaint: a
+# constant polynomial in "вариант2" and a scale of 0 in "вариант1" each give
+# one error box, and after it is dismissed no other box follows.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh" "$@"
+
+boxes() { xdotool search --onlyvisible --name '^polyplot$' 2>/dev/null | wc -l; }
+
+# Waits up to 5 s for exactly `want` error boxes, then checks they stay so.
+expect_boxes() {
+  local want=$1 what=$2
+  e2e_wait_for 5 test "$(boxes)" -eq "$want" || fail "$what: $(boxes) error boxes, want $want"
+  sleep 1
+  [ "$(boxes)" -eq "$want" ] || fail "$what: $(boxes) error boxes a second later, want $want"
+}
+
+e2e_start_xvfb
+e2e_launch ru_RU.UTF-8
+cx=$CX
+cy=$CY
+
+# a = 0, b = 0: y = 1 everywhere.
+e2e_type_into $((cx + 264 + 24)) $((cy + 160 + 14)) "0"
+e2e_type_into $((cx + 344 + 24)) $((cy + 160 + 14)) "0"
+e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
+e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
+e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
+e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
+e2e_click $((cx + 328 + 37)) $((cy + 200 + 12)) # Button2 "вариант2"
+expect_boxes 1 "constant polynomial"
+xdotool key Return
+expect_boxes 0 "after the box was dismissed"
+plot=$(e2e_wait_window "ГРАФИК(вариант2)")
+# Raising the window over the control panel repaints it; the failure is not
+# reported again.
+xdotool windowraise "$plot"
+expect_boxes 0 "after a repaint of the same failure"
+
+# Scale 0 in the grid plot: refused once.
+e2e_type_into $((cx + 304 + 24)) $((cy + 8 + 12)) "0"
+e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
+e2e_click $((cx + 160 + 37)) $((cy + 200 + 12)) # Button1 "вариант1"
+expect_boxes 1 "scale 0"
+xdotool key Return
+expect_boxes 0 "after the scale box was dismissed"
+e2e_program_running || fail "the program ended"
+note "one box per failure"
