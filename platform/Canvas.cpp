@@ -311,40 +311,77 @@ TCanvas::TTextObserver gTextObserver;
 
 void TCanvas::SetTextObserver(TTextObserver observer) { gTextObserver = std::move(observer); }
 
+namespace {
+
+// Cells kept per canvas; past this the cache starts again (labels are few).
+constexpr std::size_t kMaxTextCells = 512;
+
+std::string CellKey(const TFont& font, TColor brush, const std::string& text) {
+  std::string key = font.Name;
+  key += '\0';
+  key += std::to_string(font.Height) + (font.Bold ? "b" : "r") + std::to_string(ColorToRGB(font.Color)) + ":" +
+         std::to_string(ColorToRGB(brush));
+  key += '\0';
+  key += text;
+  return key;
+}
+
+QImage DrawCell(const TFont& tfont, TColor brush, const std::string& text) {
+  const QFont font = MakeQFont(tfont, false);
+  const QString s = QString::fromStdString(text);
+  QImage probe(1, 1, QImage::Format_RGB32);
+  const QFontMetrics fm(font, &probe);
+  const int w = fm.horizontalAdvance(s);
+  const int h = fm.height();
+  QImage cell(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
+  if (cell.isNull()) return cell;
+  cell.fill(ToPixel(brush));
+  QPainter painter(&cell);
+  painter.setRenderHint(QPainter::TextAntialiasing, false);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setFont(font);
+  painter.setPen(ToQColor(tfont.Color));
+  painter.drawText(QPoint(0, fm.ascent()), s);
+  return cell;
+}
+
+}  // namespace
+
 void TCanvas::TextOut(TCoord x, TCoord y, const std::string& text) {
   if (gTextObserver) gTextObserver(text);
   Impl& d = *impl_;
   gLastDrawnForm = d.owner;
-  const QFont font = MakeQFont(Font, false);
-  const QString s = QString::fromStdString(text);
-  const QFontMetrics fm(font, &d.image);
-  const int w = fm.horizontalAdvance(s);
-  const int h = fm.height();
+  const std::string key = CellKey(Font, Brush.Color, text);
+  auto found = d.textCells.find(key);
+  if (found == d.textCells.end()) {
+    if (d.textCells.size() >= kMaxTextCells) d.textCells.clear();
+    found = d.textCells.emplace(key, DrawCell(Font, Brush.Color, text)).first;
+  }
+  const QImage& cell = found->second;
+  const int w = cell.width();
+  const int h = cell.height();
   d.penX = CoordAdd(x, w);
   d.penY = y;
-  d.Fill(x, y, CoordAdd(x, w), CoordAdd(y, h), ToPixel(Brush.Color));
+  if (w <= 0 || h <= 0) return;
 
+  // The cell goes onto the image through the clip, pixel for pixel.
   const QRect* rects;
   QRect whole;
   const int n = d.ClipRects(rects, whole);
-  if (n == 0 || w <= 0 || h <= 0) return;
+  if (n == 0) return;
   if (x >= d.width || y >= d.height || CoordAdd(x, w) <= 0 || CoordAdd(y, h) <= 0) return;
-  const QRect cell(static_cast<int>(x), static_cast<int>(y), w, h);
-  QRegion clip;
-  for (int k = 0; k < n; ++k) clip += rects[k].intersected(cell);
-  if (clip.isEmpty()) return;
-  {
-    QPainter painter(&d.image);
-    painter.setRenderHint(QPainter::TextAntialiasing, false);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setClipRegion(clip);
-    painter.setFont(font);
-    painter.setPen(ToQColor(Font.Color));
-    painter.drawText(QPoint(cell.left(), cell.top() + fm.ascent()), s);
+  const QRect place(static_cast<int>(x), static_cast<int>(y), w, h);
+  std::uint32_t* bits = d.Bits();
+  for (int k = 0; k < n; ++k) {
+    const QRect part = rects[k].intersected(place);
+    if (part.isEmpty()) continue;
+    for (int row = part.top(); row <= part.bottom(); ++row) {
+      const auto* from = reinterpret_cast<const std::uint32_t*>(cell.constScanLine(row - place.top())) +
+                         (part.left() - place.left());
+      std::copy(from, from + part.width(), bits + row * d.stride + part.left());
+    }
+    d.Touch(part.left(), part.top(), part.right() + 1, part.bottom() + 1);
   }
-  d.writable = false;
-  const QRect b = clip.boundingRect();
-  d.Touch(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
 }
 
 TPoint TCanvas::PenPos() const { return TPoint{impl_->penX, impl_->penY}; }

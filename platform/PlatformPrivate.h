@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Forms.h"
@@ -65,6 +66,10 @@ class ClientArea : public QWidget {
 
 struct TCanvas::Impl {
   TForm* owner = nullptr;
+  // Text cells as the font engine drew them (brush behind, glyphs in the
+  // font colour), by font, colours and text: the labels of a plot are the
+  // same at every pass, and drawing them anew costs more than the curve.
+  std::unordered_map<std::string, QImage> textCells;
   QImage image;
   // The image's pixels, fetched through a full detach once after every time
   // Qt may have read or cached the image (a detach per pixel costs more

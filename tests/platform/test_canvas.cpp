@@ -230,6 +230,29 @@ TEST_F(CanvasTest, TextFillsItsCellAndMovesThePen) {
   EXPECT_EQ(c_->PenPos().Y, 20);
 }
 
+// The same text again, in other colours and in a part cut by the canvas edge:
+// each cell shows exactly its own colours and the same glyph shape.
+TEST_F(CanvasTest, RepeatedTextKeepsItsShapeAndTakesTheCurrentColours) {
+  const std::string text = "21";
+  c_->Font = TFont{"MS Sans Serif", 11, false, clBlack};
+  const int w = c_->TextWidth(text);
+  const int h = c_->TextHeight();
+  c_->Brush.Color = clWhite;
+  c_->TextOut(10, 10, text);
+  c_->Brush.Color = clSkyBlue;
+  c_->Font.Color = clRed;
+  c_->TextOut(60, 10, text);
+  c_->TextOut(200 - w / 2, 10, text);  // cut at the right edge
+  for (int y = 10; y < 10 + h; ++y)
+    for (int x = 0; x < w; ++x) {
+      SCOPED_TRACE("cell pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+      const bool glyph = c_->Pixel(10 + x, y) == clBlack;
+      if (!glyph) ASSERT_EQ(c_->Pixel(10 + x, y), clWhite);
+      ASSERT_EQ(c_->Pixel(60 + x, y), glyph ? clRed : clSkyBlue);
+      if (200 - w / 2 + x < 200) ASSERT_EQ(c_->Pixel(200 - w / 2 + x, y), glyph ? clRed : clSkyBlue);
+    }
+}
+
 TEST_F(CanvasTest, TextWidthGrowsWithTheText) {
   c_->Font = TFont{"MS Sans Serif", 11, false, clBlack};
   EXPECT_EQ(c_->TextWidth(""), 0);
