@@ -247,9 +247,13 @@ TEST_F(CanvasTest, RepeatedTextKeepsItsShapeAndTakesTheCurrentColours) {
     for (int x = 0; x < w; ++x) {
       SCOPED_TRACE("cell pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")");
       const bool glyph = c_->Pixel(10 + x, y) == clBlack;
-      if (!glyph) ASSERT_EQ(c_->Pixel(10 + x, y), clWhite);
+      if (!glyph) {
+        ASSERT_EQ(c_->Pixel(10 + x, y), clWhite);
+      }
       ASSERT_EQ(c_->Pixel(60 + x, y), glyph ? clRed : clSkyBlue);
-      if (200 - w / 2 + x < 200) ASSERT_EQ(c_->Pixel(200 - w / 2 + x, y), glyph ? clRed : clSkyBlue);
+      if (200 - w / 2 + x < 200) {
+        ASSERT_EQ(c_->Pixel(200 - w / 2 + x, y), glyph ? clRed : clSkyBlue);
+      }
     }
 }
 
