@@ -28,8 +28,7 @@ e2e_program_running || fail "the program ended"
 
 # The client area as one pixel per line: "x y r g b".
 px=$E2E_DIR/plot.px
-convert "$E2E_DIR/plot.png" -crop "505x385+$((509 + E2E_FRAME_LEFT))+$((1 + E2E_FRAME_TOP))" +repage -depth 8 txt:- |
-  awk 'NR > 1 { split($1, p, /[,:]/); s = $0; sub(/^[^(]*\(/, "", s); split(s, c, /[,)]/); print p[1], p[2], c[1], c[2], c[3] }' >"$px"
+e2e_client_pixels plot $((509 + E2E_FRAME_LEFT)) $((1 + E2E_FRAME_TOP)) 505 385 >"$px"
 [ "$(wc -l <"$px")" -eq $((505 * 385)) ] || fail "could not read the plot window's pixels"
 
 result=$(awk '

@@ -45,8 +45,7 @@ e2e_program_running || fail "the program ended"
 
 # The client area as one pixel per line: "x y r g b", client coordinates.
 px=$E2E_DIR/plot.px
-convert "$E2E_DIR/plot.png" -crop "498x711+$left+$top" +repage -depth 8 txt:- |
-  awk 'NR > 1 { split($1, p, /[,:]/); s = $0; sub(/^[^(]*\(/, "", s); split(s, c, /[,)]/); print p[1], p[2], c[1], c[2], c[3] }' >"$px"
+e2e_client_pixels plot "$left" "$top" 498 711 >"$px"
 [ "$(wc -l <"$px")" -eq $((498 * 711)) ] || fail "could not read the grid plot window's pixels"
 
 # Centre (249, 356), half-axes 229 and 336, Scale 16. The first show leaves

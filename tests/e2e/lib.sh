@@ -181,6 +181,12 @@ e2e_pixels() {
   convert "$E2E_DIR/$1.png" -crop "$4x$5+$2+$3" +repage -depth 8 rgb:- | od -An -v -tu1 -w3
 }
 
+# The same rectangle as "x y r g b" per line, x and y counted from its
+# top-left corner (client coordinates when the rectangle is a client area).
+e2e_client_pixels() {
+  e2e_pixels "$1" "$2" "$3" "$4" "$5" | awk -v w="$4" '{ print (NR - 1) % w, int((NR - 1) / w), $1, $2, $3 }'
+}
+
 # Number of pixels of a rectangle x y w h for which an awk condition on
 # $1, $2, $3 (red, green, blue, 0..255) holds.
 e2e_count() {
