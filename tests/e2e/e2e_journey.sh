@@ -82,17 +82,17 @@ journey() {
   face=$(j_panel_face "$tag-entry")
 
   # --- the entry groups in order ---------------------------------------------
-  j_type Edit7 20
-  j_press Button6
+  e2e_type Edit7 20
+  e2e_press Button6
   no_error_box масштаб
   j_expect_enabled "$tag-scale" "Button6 Button5"
-  j_type Edit5 "$XL"
-  j_type Edit6 "$XR"
-  j_press Button5
+  e2e_type Edit5 "$XL"
+  e2e_type Edit6 "$XR"
+  e2e_press Button5
   no_error_box "the bounds"
   j_expect_enabled "$tag-bounds" "Button6 Button5 Button4"
   # The initial step "0,001".
-  j_press Button4
+  e2e_press Button4
   if [ "$sep" = , ]; then
     no_error_box "the step 0,001"
   else
@@ -102,22 +102,22 @@ journey() {
     e2e_wait_for 5 e2e_window_gone polyplot || fail "Return did not close the error box"
     # The coefficient button is enabled all the same.
     j_expect_enabled "$tag-refused" "Button6 Button5 Button4 Button3"
-    j_type Edit4 0.001
-    j_press Button4
+    e2e_type Edit4 0.001
+    e2e_press Button4
     no_error_box "the step 0.001"
   fi
   j_expect_enabled "$tag-step" "Button6 Button5 Button4 Button3"
-  j_type Edit1 "$CA"
-  j_type Edit2 "$CB"
-  j_type Edit3 "$CC"
-  j_type Edit8 "0${sep}25"
-  j_press Button3
+  e2e_type Edit1 "$CA"
+  e2e_type Edit2 "$CB"
+  e2e_type Edit3 "$CC"
+  e2e_type Edit8 "0${sep}25"
+  e2e_press Button3
   no_error_box "the coefficients"
   j_expect_enabled "$tag-coefficients" "Button6 Button5 Button4 Button3 Button2 Button1"
   local params="$XL $XR $XS $CA $CB $CC $CA3 $CA4"
 
   # --- "вариант1": the dotted grid (Scale 20) and the curve -----------------
-  j_press Button1
+  e2e_press Button1
   GRID=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
   # shellcheck disable=SC2086
   j_expect_geometry "$GRID" "the grid plot window" $GRID_START
@@ -127,7 +127,7 @@ journey() {
   j_plot "вариант1" grid "$tag-grid" 6 25 498 711 20 $params "" all
 
   # --- "вариант2" --------------------------------------------------------------
-  j_press Button2
+  e2e_press Button2
   AUTO=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
   # shellcheck disable=SC2086
   j_expect_geometry "$AUTO" "the auto-scaled plot window" $AUTO_START
@@ -181,10 +181,10 @@ journey() {
 
   # --- Scale 10 and "вариант1" again on the visible window: plain axes, but
   # the part that raising the window uncovers is painted with the dotted grid.
-  j_type Edit7 10
-  j_press Button6
+  e2e_type Edit7 10
+  e2e_press Button6
   no_error_box "масштаб 10"
-  j_press Button1
+  e2e_press Button1
   sleep 0.8
   e2e_shot "$tag-grid-sparse"
   local raised
@@ -202,7 +202,7 @@ journey() {
   local help_r
   help_r=$(j_screen_rect "$HELP")
   read -r l t r b <<<"$help_r"
-  n=$(e2e_count "$tag-help" "$l" "$t" $((r - l)) $((b - t)) "$J_RED")
+  n=$(e2e_count "$tag-help" "$l" "$t" $((r - l)) $((b - t)) "$E2E_RED")
   [ "$n" -eq 0 ] || fail "the help window is not in front of the plots ($n red pixels in it)"
   n=$(e2e_count "$tag-help" $((l + 10)) $((t + 145)) 380 150 "$E2E_DARK")
   [ "$n" -gt 300 ] || fail "the help window does not show the help text ($n dark pixels)"
@@ -223,7 +223,7 @@ journey() {
     "$(j_to_client "$(meet "$panel_r" "$grid_r")" 6 25)" "$raised,$uncovered"
   moved_r=$(j_screen_rect "$HELP")
   read -r l t r b < <(meet "$moved_r" "$auto_r")
-  n=$(e2e_count "$tag-uncovered" "$l" "$t" $((r - l)) $((b - t)) "$J_RED")
+  n=$(e2e_count "$tag-uncovered" "$l" "$t" $((r - l)) $((b - t)) "$E2E_RED")
   [ "$n" -eq 0 ] || fail "the help window is not in front of the auto-scaled plot ($n red pixels)"
   # shellcheck disable=SC2086
   n=$(e2e_count_colour "$tag-uncovered" "$l" "$t" $((r - l)) $((b - t)) $back)
@@ -246,7 +246,7 @@ journey() {
   [ "$top" -gt 50 ] || fail "the credits are not showing ($top dark pixels)"
   [ "$below" -eq 0 ] || fail "the help text still shows below the credits"
   read -r l t r b < <(meet "$moved_r" "$auto_r")
-  n=$(e2e_count "$tag-credits" "$l" "$t" $((r - l)) $((b - t)) "$J_RED")
+  n=$(e2e_count "$tag-credits" "$l" "$t" $((r - l)) $((b - t)) "$E2E_RED")
   [ "$n" -eq 0 ] || fail "the credits are not in front of the auto-scaled plot ($n red pixels)"
 
   # --- the help window closed: the auto-scaled plot whole again --------------
@@ -273,10 +273,10 @@ journey() {
   n=$(e2e_count "$tag-help-again" $((l + 10)) $((t + 145)) 380 150 "$E2E_DARK")
   [ "$n" -gt 300 ] || fail "the help window shown again does not show the help text ($n dark pixels)"
   # "вариант1" on the hidden window: the dotted grid everywhere, at Scale 10 too.
-  j_press Button1
+  e2e_press Button1
   GRID=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
   j_expect_geometry "$GRID" "the grid plot window shown again" 6 25 "$GRID_W" "$GRID_H"
-  j_press Button2
+  e2e_press Button2
   AUTO=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
   j_expect_geometry "$AUTO" "the auto-scaled plot window shown again" 513 24 "$AUTO_W" "$AUTO_H"
   sleep 0.8

@@ -6,59 +6,14 @@
 # Rectangles are "left top right bottom" (right and bottom exclusive); a list
 # of them is separated by commas.
 
-# --- controls of the control panel ------------------------------------------
-
-# Screen rectangle "x y w h" of a control, from the client origin CX CY: the
-# control's place summed over its parents.
-j_rect() {
-  case $1 in
-    Button6) echo $((CX + 136 + 64 + 16)) $((CY + 8)) 75 25 ;;
-    Edit7) echo $((CX + 136 + 64 + 104)) $((CY + 8)) 49 24 ;;
-    Button5) echo $((CX + 136 + 16)) $((CY + 40)) 265 25 ;;
-    Edit5) echo $((CX + 136 + 16 + 72)) $((CY + 40 + 24)) 49 24 ;;
-    Edit6) echo $((CX + 136 + 16 + 176)) $((CY + 40 + 24)) 49 24 ;;
-    Button4) echo $((CX + 136 + 16 + 16)) $((CY + 40 + 56)) 105 25 ;;
-    Edit4) echo $((CX + 136 + 16 + 128)) $((CY + 40 + 56)) 121 24 ;;
-    # Panel2 lies over the top row of Panel1, and so over Button3's.
-    Button3) echo $((CX + 72)) $((CY + 129)) 409 24 ;;
-    Edit1) echo $((CX + 72 + 192)) $((CY + 128 + 32)) 49 28 ;;
-    Edit2) echo $((CX + 72 + 272)) $((CY + 128 + 32)) 49 28 ;;
-    Edit3) echo $((CX + 72 + 360)) $((CY + 128 + 32)) 49 28 ;;
-    Edit9) echo $((CX + 72 + 32)) $((CY + 160)) 49 28 ;;
-    Edit8) echo $((CX + 72 + 112)) $((CY + 160)) 41 28 ;;
-    Button1) echo $((CX + 72 + 88)) $((CY + 128 + 72)) 75 25 ;;
-    Button2) echo $((CX + 72 + 256)) $((CY + 128 + 72)) 75 25 ;;
-    *) fail "no control $1" ;;
-  esac
-}
-
-j_centre() {
-  local x y w h
-  read -r x y w h < <(j_rect "$1")
-  echo $((x + w / 2)) $((y + h / 2))
-}
-
-j_press() {
-  local x y
-  read -r x y < <(j_centre "$1")
-  e2e_click "$x" "$y"
-}
-
-# Replaces the text of a text box: click into it, select all, type.
-j_type() {
-  local x y
-  read -r x y < <(j_centre "$1")
-  e2e_type_into "$x" "$y" "$2"
-}
-
-J_RED='$1 > 180 && $2 < 70 && $3 < 70'
+# --- controls of the control panel (their places: lib.sh) -----------------
 
 # Caption pixels of a button inside its frame: dark for the black captions,
 # red for Button5; a disabled caption is grey and has none.
 j_caption_pixels() {
   local shot=$1 control=$2 x y w h cond=$E2E_DARK
-  [ "$control" = Button5 ] && cond=$J_RED
-  read -r x y w h < <(j_rect "$control")
+  [ "$control" = Button5 ] && cond=$E2E_RED
+  read -r x y w h < <(e2e_rect "$control")
   e2e_count "$shot" $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)) "$cond"
 }
 
@@ -332,7 +287,7 @@ j_expect_error_box() {
   local bx=$WIN_X by=$WIN_Y bw=$WIN_W
   e2e_shot error_box
   # The stop icon: a red disc left of the text.
-  [ "$(e2e_count error_box "$bx" "$by" 50 50 "$J_RED")" -gt 50 ] || fail "the error box has no stop icon"
+  [ "$(e2e_count error_box "$bx" "$by" 50 50 "$E2E_RED")" -gt 50 ] || fail "the error box has no stop icon"
   convert "$E2E_DIR/error_box.png" -crop "$((bw - 55))x36+$((bx + 55))+$by" +repage -colorspace gray \
     -fuzz 30% -trim +repage "$E2E_DIR/box_text.png"
   font=$(fc-match -f '%{file}' sans-serif 2>/dev/null)

@@ -234,6 +234,54 @@ e2e_type_into() {
   sleep 0.1
 }
 
+# --- controls of the control panel ------------------------------------------
+
+# Screen rectangle "x y w h" of a control, from the client origin CX CY: the
+# control's place summed over its parents.
+e2e_rect() {
+  case $1 in
+    Button6) echo $((CX + 136 + 64 + 16)) $((CY + 8)) 75 25 ;;
+    Edit7) echo $((CX + 136 + 64 + 104)) $((CY + 8)) 49 24 ;;
+    Button5) echo $((CX + 136 + 16)) $((CY + 40)) 265 25 ;;
+    Edit5) echo $((CX + 136 + 16 + 72)) $((CY + 40 + 24)) 49 24 ;;
+    Edit6) echo $((CX + 136 + 16 + 176)) $((CY + 40 + 24)) 49 24 ;;
+    Button4) echo $((CX + 136 + 16 + 16)) $((CY + 40 + 56)) 105 25 ;;
+    Edit4) echo $((CX + 136 + 16 + 128)) $((CY + 40 + 56)) 121 24 ;;
+    # Panel2 lies over the top row of Panel1, and so over Button3's.
+    Button3) echo $((CX + 72)) $((CY + 129)) 409 24 ;;
+    Edit1) echo $((CX + 72 + 192)) $((CY + 128 + 32)) 49 28 ;;
+    Edit2) echo $((CX + 72 + 272)) $((CY + 128 + 32)) 49 28 ;;
+    Edit3) echo $((CX + 72 + 360)) $((CY + 128 + 32)) 49 28 ;;
+    Edit9) echo $((CX + 72 + 32)) $((CY + 160)) 49 28 ;;
+    Edit8) echo $((CX + 72 + 112)) $((CY + 160)) 41 28 ;;
+    Button1) echo $((CX + 72 + 88)) $((CY + 128 + 72)) 75 25 ;;
+    Button2) echo $((CX + 72 + 256)) $((CY + 128 + 72)) 75 25 ;;
+    *) fail "no control $1" ;;
+  esac
+}
+
+e2e_centre() {
+  local x y w h
+  read -r x y w h < <(e2e_rect "$1")
+  echo $((x + w / 2)) $((y + h / 2))
+}
+
+e2e_press() {
+  local x y
+  read -r x y < <(e2e_centre "$1")
+  e2e_click "$x" "$y"
+}
+
+# Replaces the text of a text box: click into it, select all, type.
+e2e_type() {
+  local x y
+  read -r x y < <(e2e_centre "$1")
+  e2e_type_into "$x" "$y" "$2"
+}
+
+# Red pixels: the caption of the red-lettered button.
+E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
+
 # Opens a menu of the menu bar by a click at x y and chooses item `index`
 # (0 based) of `count` in the drop-down that appears.
 e2e_choose_menu() {

@@ -13,4 +13,13 @@ void CreateProgramForms() {
   Application->CreateForm(Form4);
 }
 
+void TControlPanelTest::SetUp() {
+  CreateProgramForms();
+  Form1->Show();
+  ProcessEvents();
+  Reports().Clear();
+}
+
+void TControlPanelTest::TearDown() { EXPECT_TRUE(Reports().Texts.empty()); }
+
 int main(int argc, char** argv) { return RunOffscreenTests(argc, argv); }

@@ -29,16 +29,7 @@ std::vector<bool> EnabledButtons() {
           f->Button4->Enabled(), f->Button5->Enabled(), f->Button6->Enabled()};
 }
 
-class ControlPanelLaunch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CreateProgramForms();
-    Form1->Show();
-    ProcessEvents();
-    Reports().Clear();
-  }
-  void TearDown() override { EXPECT_TRUE(Reports().Texts.empty()); }
-};
+using ControlPanelLaunch = TControlPanelTest;
 
 }  // namespace
 

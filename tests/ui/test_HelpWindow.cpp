@@ -56,16 +56,8 @@ struct TBounds {
 TBounds BoundsOf(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
 TBounds BoundsOf(const TForm* f) { return {f->Left(), f->Top(), f->Width(), f->Height()}; }
 
-class HelpWindow : public ::testing::Test {
+class HelpWindow : public TControlPanelTest {
  protected:
-  void SetUp() override {
-    CreateProgramForms();
-    Form1->Show();
-    ProcessEvents();
-    Reports().Clear();
-  }
-  void TearDown() override { EXPECT_TRUE(Reports().Texts.empty()); }
-
   static void Choose(TMenuItem* item) {
     item->Click();
     ProcessEvents();
