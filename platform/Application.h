@@ -1,5 +1,6 @@
 #pragma once
 // The application object and the default error report.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,9 +49,41 @@ void ReportError(const std::exception& error);
 using TReportSink = std::function<void(const std::string& caption, const std::string& text)>;
 void SetReportSink(TReportSink sink);
 
-// Runs a handler of `form`'s window. What it throws goes to ReportError; a
-// paint or resize failure is reported after the handler has returned, and the
-// same failure of the same window only once until a pass of that window
-// succeeds or a click or menu handler has run.
+// Runs a handler of `form`'s window. What it throws goes to the error
+// report; a paint or resize failure is reported after the handler has
+// returned, unless the same failure of the same window was reported last
+// and since then no pass of that window succeeded and no field of
+// PlotParams changed. A click or menu command always reports its failure.
+// Reports are shown one at a time.
 enum class THandlerKind { Click, Menu, Create, Paint, Resize };
 void Dispatch(THandlerKind kind, TForm* form, const TNotifyEvent& handler, TObject* sender);
+
+// The text of the box for a report: a quoted text of more than about 80
+// characters keeps its first kBoxQuoteHead and last kBoxQuoteTail
+// characters around "…" (the box gives the whole text in its details).
+inline constexpr std::size_t kBoxQuoteHead = 60;
+inline constexpr std::size_t kBoxQuoteTail = 20;
+std::string BoxText(const std::string& text);
+
+// The application title from the program file's path: the name without its
+// directory, cut at its first ".", every letter after the first in lower
+// case by the Unicode case mapping.
+std::string TitleFromPath(const std::string& programPath);
+
+// What the program finds at start for choosing the window system.
+struct TStartDisplays {
+  bool platformSet = false;  // QT_QPA_PLATFORM set by the user
+  std::string platform;
+  std::string display;       // $DISPLAY
+  bool xAnswers = false;     // an X server answers there
+  std::string wayland;       // $WAYLAND_DISPLAY
+  bool waylandPlugin = false;
+};
+struct TPlatformChoice {
+  std::string platform;  // the Qt platform to use; empty: Qt's own choice
+  std::string problem;   // why no window can be opened; empty when one can
+};
+// X11 whenever an X server answers (the windows place themselves there),
+// else native Wayland; a platform the user set is always kept and refused
+// only when none of its entries can open.
+TPlatformChoice ChoosePlatform(const TStartDisplays& displays);

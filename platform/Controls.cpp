@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +30,23 @@ class PictureWidget : public QWidget {
     if (picture.isNull()) return;
     QPainter p(this);
     p.drawImage(rect(), picture);
+  }
+};
+
+// Return and Enter press a focused button, as Space does (Qt leaves them to
+// a dialog's default button, and these windows have none).
+class PushButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (!e->isAutoRepeat()) animateClick();
+      e->accept();
+      return;
+    }
+    QPushButton::keyPressEvent(e);
   }
 };
 
@@ -189,7 +207,7 @@ void TPanel::ApplyColor() {
 
 // --- TButton -------------------------------------------------------------------
 
-TButton::TButton(TWinControl* parent) : TControl(parent, new QPushButton(ClientOf(parent))) {
+TButton::TButton(TWinControl* parent) : TControl(parent, new PushButton(ClientOf(parent))) {
   auto* b = static_cast<QPushButton*>(widget_);
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, b,

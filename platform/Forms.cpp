@@ -15,6 +15,7 @@
 
 #include "platform/Application.h"
 #include "platform/PlatformPrivate.h"
+#include "platform/WindowManager.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ namespace {
 const QMargins kNominalFrame(4, 23, 4, 4);
 
 }  // namespace
+
+TForm* gActivationAsked = nullptr;
 
 std::vector<TForm*>& ZOrder() {
   static std::vector<TForm*> order;
@@ -39,11 +42,9 @@ FormWidget::FormWidget(TForm* f) : QWidget(nullptr, Qt::Window), form(f) {}
 
 bool FormWidget::event(QEvent* e) {
   if (form != nullptr && e->type() == QEvent::WindowActivate) {
-    TForm::Impl* d = form->impl();
-    if (d->expectedActivations > 0) {
-      --d->expectedActivations;
-    } else {
-      // The user (or the window manager) brought it forward.
+    if (gActivationAsked == nullptr || gActivationAsked == form) {
+      // Asked for, or the user (or the window manager) brought it forward.
+      gActivationAsked = nullptr;
       auto& z = ZOrder();
       z.erase(std::remove(z.begin(), z.end(), form), z.end());
       z.push_back(form);
@@ -61,15 +62,14 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
 #pragma GCC diagnostic pop
     TForm::Impl* d = form->impl();
-    if (d->Frame() != d->frameUsed) d->Apply();
-    const QRegion mapped = exposed.translated(-d->client->pos());
-    const bool whole = mapped.contains(QRect(0, 0, d->ClientW(), d->ClientH()));
-    // The exposes of a map or of a size change repeat the paint that the
-    // show or the resize has made already.
-    if (whole && d->redundantExposes > 0) {
-      --d->redundantExposes;
+    d->FollowWindow();
+    const QRegion mapped =
+        exposed.translated(-d->client->pos()).intersected(QRect(0, 0, d->ClientW(), d->ClientH()));
+    if (!mapped.isEmpty() && mapped.subtracted(d->expectedExpose).isEmpty()) {
+      // The expose of the map or grow the layer asked for: already drawn.
+      d->expectedExpose = QRegion();
     } else if (!mapped.isEmpty()) {
-      d->redundantExposes = 0;
+      d->expectedExpose = QRegion();
       d->InvalidateRegion(mapped);
     }
   }
@@ -80,14 +80,8 @@ void FormWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (form == nullptr) return;
   TForm::Impl* d = form->impl();
-  const QSize s = size();
-  if (s != d->requested.size()) {
-    // Resized by the user or the window system: the record follows.
-    const QMargins f = d->frameUsed;
-    d->width = s.width() + f.left() + f.right();
-    d->height = s.height() + f.top() + f.bottom();
-    d->requested.setSize(s);
-  }
+  // Resized by the user or the window system: the record follows.
+  d->FollowWindow();
   d->LayoutChildren();
   d->HandleClientSize();
 }
@@ -95,13 +89,7 @@ void FormWidget::resizeEvent(QResizeEvent* e) {
 void FormWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   if (form == nullptr) return;
-  TForm::Impl* d = form->impl();
-  const QPoint p = geometry().topLeft();
-  if (p != d->requested.topLeft()) {
-    d->left = p.x() - d->frameUsed.left();
-    d->top_ = p.y() - d->frameUsed.top();
-    d->requested.moveTopLeft(p);
-  }
+  form->impl()->FollowWindow();
 }
 
 void FormWidget::showEvent(QShowEvent* e) {
@@ -112,8 +100,9 @@ void FormWidget::showEvent(QShowEvent* e) {
     windowHandle()->installEventFilter(this);
     d->filterInstalled = true;
   }
-  // A window that comes up draws its whole client area anew.
-  d->redundantExposes = 2;
+  // A window that comes up draws its whole client area anew; the map's
+  // expose asks for the same.
+  d->expectedExpose = QRegion(0, 0, d->ClientW(), d->ClientH());
   form->Invalidate();
 }
 
@@ -169,8 +158,12 @@ void ClientArea::paintEvent(QPaintEvent* e) {
 
 QMargins TForm::Impl::Frame() const {
   // The offscreen platform's frames are made up: the nominal one holds there.
-  if (!EmulateExposes() && top != nullptr && top->windowHandle() != nullptr) {
-    const QMargins m = top->windowHandle()->frameMargins();
+  if (EmulateExposes() || top == nullptr) return kNominalFrame;
+  // The window manager's word, also before the first map once asked.
+  QMargins m;
+  if (FrameExtents(top, m)) return m;
+  if (top->windowHandle() != nullptr && top->isVisible()) {
+    m = top->windowHandle()->frameMargins();
     if (!m.isNull()) return m;
   }
   return kNominalFrame;
@@ -205,6 +198,19 @@ void TForm::Impl::Apply() {
   HandleClientSize();
 }
 
+void TForm::Impl::FollowWindow() {
+  if (top == nullptr || !top->testAttribute(Qt::WA_WState_Created)) return;
+  const QMargins f = Frame();
+  const QRect g = top->geometry();
+  if (f == frameUsed && g == requested) return;
+  frameUsed = f;
+  requested = g;
+  left = g.x() - f.left();
+  top_ = g.y() - f.top();
+  width = g.width() + f.left() + f.right();
+  height = g.height() + f.top() + f.bottom();
+}
+
 void TForm::Impl::LayoutChildren() {
   const int w = ClientW();
   const int mh = MenuHeight();
@@ -220,9 +226,11 @@ void TForm::Impl::HandleClientSize() {
   const int w = ClientW();
   const int h = ClientH();
   if (c->width == w && c->height == h) return;
+  // Under north-west gravity the window system exposes what a grow adds.
+  if (top->isVisible())
+    expectedExpose += QRegion(0, 0, w, h).subtracted(QRegion(0, 0, c->width, c->height));
   c->Resize(w, h, form->Color());
   if (created) Dispatch(THandlerKind::Resize, form, form->OnResize, form);
-  redundantExposes = 1;
   // The handler may have changed the size again; paint what is there now.
   form->Invalidate();
 }
@@ -280,10 +288,10 @@ void TForm::Impl::BringToFront() {
   z.erase(std::remove(z.begin(), z.end(), form), z.end());
   z.push_back(form);
   if (!EmulateExposes()) top->raise();  // offscreen has no stack to raise in
-  if (!top->isActiveWindow()) {
-    ++expectedActivations;
-    top->activateWindow();
-  }
+  // Asked every time: Qt may still think this window active while the
+  // window system is already activating another one asked for before.
+  gActivationAsked = form;
+  top->activateWindow();
 }
 
 // --- TForm -----------------------------------------------------------------
@@ -298,6 +306,9 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   canvas_.Font = font_;
   d.top->setAttribute(Qt::WA_QuitOnClose, false);
   ZOrder().insert(ZOrder().begin(), this);
+  // The frame is known before the first map, so the window maps at its
+  // final place and size and the creation handler sees the real client.
+  if (!EmulateExposes()) AskFrameExtents(d.top);
   d.Apply();
 }
 
@@ -312,6 +323,8 @@ TForm::~TForm() {
   auto& z = ZOrder();
   z.erase(std::remove(z.begin(), z.end(), this), z.end());
   if (gLastDrawnForm == this) gLastDrawnForm = nullptr;
+  if (gActivationAsked == this) gActivationAsked = nullptr;
+  ForgetFailures(this);
 }
 
 std::string TForm::Caption() const { return impl_->top->windowTitle().toStdString(); }
@@ -354,21 +367,38 @@ void TForm::SetFont(const TFont& font) {
   ApplyFont();
 }
 
-bool TForm::Visible() const { return impl_->top->isVisible(); }
+bool TForm::Visible() const { return impl_->top->isVisible() && !impl_->hidePending; }
 
 void TForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
+  Impl& d = *impl_;
   if (visible) {
-    impl_->top->show();
-    impl_->BringToFront();
+    if (d.hidePending) {
+      // Hidden and shown again in one go: it stays mapped, and shows its
+      // client area anew as a window that comes up does.
+      d.hidePending = false;
+      Invalidate();
+    } else {
+      d.top->show();
+    }
+    d.BringToFront();
+  } else if (EmulateExposes()) {
+    d.top->hide();
   } else {
-    impl_->top->hide();
+    // An unmap and a map in quick succession can leave a window manager
+    // with the window withdrawn (icewm): unmap once the handler is done.
+    d.hidePending = true;
+    QMetaObject::invokeMethod(d.top, [&d] {
+      if (!d.hidePending) return;
+      d.hidePending = false;
+      d.top->hide();
+    }, Qt::QueuedConnection);
   }
 }
 
 void TForm::Show() {
-  if (!Visible()) impl_->top->show();
-  impl_->BringToFront();
+  if (!Visible()) SetVisible(true);
+  else impl_->BringToFront();
 }
 
 void TForm::Close() { impl_->top->close(); }

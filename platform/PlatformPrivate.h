@@ -35,6 +35,9 @@ QString PlainCaption(const std::string& caption);
 // The form a control belongs to (walking up its parents).
 TForm* FormOf(TControl* control);
 
+// A form going away: its failure memory goes with it.
+void ForgetFailures(const TForm* form);
+
 // The form whose canvas was drawn on last (for the dispatcher).
 extern TForm* gLastDrawnForm;
 
@@ -127,17 +130,24 @@ struct TForm::Impl {
   bool created = false;
   bool destroying = false;
   bool filterInstalled = false;
-  int redundantExposes = 0;
-  int expectedActivations = 0;
+  // What the layer has drawn already that the window system is about to
+  // expose as well (client coordinates): the whole client area on a map,
+  // the strips a grow adds (X keeps the rest under north-west gravity; a
+  // shrink exposes nothing). An expose inside it repeats a paint that ran.
+  QRegion expectedExpose;
+  // A hide waiting for the running handler to return: a show before then
+  // leaves the window mapped instead of unmapping and mapping it again.
+  bool hidePending = false;
 
-  bool hasFailure = false;
-  std::string lastFailure;
 
   QMargins Frame() const;
   int MenuHeight() const;
   int ClientW() const;
   int ClientH() const;
   void Apply();
+  // Takes the place, size and frame the window system gives the window now
+  // into the record, without asking anything back.
+  void FollowWindow();
   void LayoutChildren();
   void HandleClientSize();
   void InvalidateRegion(const QRegion& region);
@@ -150,5 +160,9 @@ struct TForm::Impl {
 
 // The program's windows, back to front.
 std::vector<TForm*>& ZOrder();
+// The window the layer asked last to be made active, until the window system
+// activates it: an activation of another window arriving meanwhile is the
+// answer to an older request, not the user choosing that window.
+extern TForm* gActivationAsked;
 // Whether uncovering must be emulated (no real window system exposes).
 bool EmulateExposes();

@@ -2,11 +2,13 @@
 // failures after the paint and only once while nothing has changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/Errors.h"
+#include "model/FunctionModel.h"
 #include "tests/platform/PlatformTest.h"
 
 namespace {
@@ -107,31 +109,50 @@ TEST_F(DispatchTest, APaintThatKeepsFailingIsReportedOnceUntilSomethingChanges) 
   EXPECT_EQ(paints, 5);
   EXPECT_EQ(Reports().Texts.size(), 1u);
 
-  // A click may have changed the parameters: the next failure is reported.
+  // A command that changes no parameter (opening help, say) re-arms nothing.
   button_->OnClick = [](TObject*) {};
+  button_->Click();
+  form_->Invalidate();
+  ProcessEvents();
+  EXPECT_EQ(Reports().Texts.size(), 1u);
+
+  // A changed parameter may change the failure: the next one is reported.
+  const TPlotParams saved = PlotParams;
+  button_->OnClick = [](TObject*) { PlotParams.CoefA = PlotParams.CoefA + 1; };
   button_->Click();
   form_->Invalidate();
   ProcessEvents();
   form_->Invalidate();
   ProcessEvents();
+  PlotParams = saved;
   EXPECT_EQ(Reports().Texts.size(), 2u);
+  // Back to the first parameters: they are not those of the last report.
+  form_->Invalidate();
+  ProcessEvents();
+  EXPECT_EQ(Reports().Texts.size(), 3u);
+  Reports().Clear();
+  for (int i = 0; i < 3; ++i) {
+    form_->Invalidate();
+    ProcessEvents();
+  }
+  EXPECT_TRUE(Reports().Texts.empty());
 
   // A paint that succeeds clears the memory too.
   fail = false;
   form_->Invalidate();
   ProcessEvents();
-  EXPECT_EQ(Reports().Texts.size(), 2u);
+  EXPECT_TRUE(Reports().Texts.empty());
   fail = true;
   form_->Invalidate();
   ProcessEvents();
-  EXPECT_EQ(Reports().Texts.size(), 3u);
+  EXPECT_EQ(Reports().Texts.size(), 1u);
 
   // Another message is another failure.
   form_->OnPaint = [](TObject*) { throw EInvalidOp(); };
   form_->Invalidate();
   ProcessEvents();
-  ASSERT_EQ(Reports().Texts.size(), 4u);
-  EXPECT_EQ(Reports().Texts[3], "Invalid floating point operation.");
+  ASSERT_EQ(Reports().Texts.size(), 2u);
+  EXPECT_EQ(Reports().Texts[1], "Invalid floating point operation.");
 }
 
 TEST_F(DispatchTest, AClickFailureAndThePaintAfterItFailingAlikeGiveOneReport) {
@@ -185,6 +206,145 @@ TEST_F(DispatchTest, ACreationHandlerFailureIsReported) {
   f->DoCreate();
   EXPECT_EQ(Reports().Texts, (std::vector<std::string>{"'x' is not a valid integer value."}));
   delete f;
+}
+
+TEST_F(DispatchTest, AReportRaisedWhileABoxIsOpenWaitsAndADuplicateIsDropped) {
+  // Two failing windows; the box of the first stays open while events run,
+  // as its modal loop lets them.
+  TForm* a = MakeForm(0, 300, 108, 127);
+  TForm* b = MakeForm(200, 300, 108, 127);
+  a->OnPaint = [](TObject*) { throw EOverflow(); };
+  b->OnPaint = [](TObject*) { throw EZeroDivide(); };
+  a->Show();
+  b->Show();
+  std::vector<std::string> order;
+  int depth = 0, deepest = 0;
+  SetReportSink([&](const std::string&, const std::string& text) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    order.push_back(text);
+    if (order.size() == 1) {
+      // Inside the first box: both windows repaint (a's failure is the same
+      // as the one on the screen, b's is new), and a command fails.
+      a->Invalidate();
+      b->Invalidate();
+      ProcessEvents();
+      ReportError(EInvalidOp());
+      ProcessEvents();
+    }
+    --depth;
+  });
+  ProcessEvents();
+  SetReportSink([](const std::string& caption, const std::string& text) {
+    Reports().Captions.push_back(caption);
+    Reports().Texts.push_back(text);
+  });
+  EXPECT_EQ(deepest, 1) << "never two boxes at once";
+  EXPECT_EQ(order, (std::vector<std::string>{"Floating point overflow.", "Floating point division by zero.",
+                                             "Invalid floating point operation."}));
+  a->OnPaint = nullptr;
+  b->OnPaint = nullptr;
+  a->Hide();
+  b->Hide();
+  ProcessEvents();
+}
+
+TEST(BoxText, ALongRefusedTextIsCutAtCharacterBoundaries) {
+  const std::string tail = "' is not a valid floating point value.";
+  std::string digits60, digits20;
+  for (int i = 0; i < 60; ++i) digits60 += static_cast<char>('0' + i % 10);
+  for (int i = 0; i < 20; ++i) digits20 += static_cast<char>('a' + i);
+  std::string cyr;  // two bytes a letter
+  for (int i = 0; i < 100; ++i) cyr += "ж";
+  std::string mixed;  // one, two, three and four bytes
+  for (int i = 0; i < 30; ++i) mixed += "aж€😀";
+  struct Row {
+    const char* name;
+    std::string text, box;
+  };
+  const std::vector<Row> rows = {
+      {"short", "'abc" + tail, "'abc" + tail},
+      {"81 characters stay", "'" + digits60 + "x" + digits20 + tail, "'" + digits60 + "x" + digits20 + tail},
+      {"82 characters are cut", "'" + digits60 + "xy" + digits20 + tail, "'" + digits60 + "…" + digits20 + tail},
+      {"Cyrillic", "'" + cyr + tail, "'" + cyr.substr(0, 120) + "…" + cyr.substr(160) + tail},
+      {"mixed widths", "'" + mixed + tail,
+       "'" + [&] { std::string s; for (int i = 0; i < 15; ++i) s += "aж€😀"; return s; }() + "…" +
+           [&] { std::string s; for (int i = 0; i < 5; ++i) s += "aж€😀"; return s; }() + tail},
+      {"no quote", std::string(200, 'x') + ".", std::string(200, 'x') + "."},
+      {"empty quote", "''" + tail, "''" + tail},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(BoxText(row.text), row.box);
+  }
+}
+
+TEST(BoxText, TenMillionCharactersAreCut) {
+  const std::string text = "'" + std::string(10'000'000, '7') + "' is not a valid floating point value.";
+  const std::string box = BoxText(text);
+  EXPECT_EQ(box, "'" + std::string(60, '7') + "…" + std::string(20, '7') + "' is not a valid floating point value.");
+}
+
+TEST(TitleFromPath, EveryLetterAfterTheFirstInLowerCase) {
+  struct Row {
+    const char* path;
+    const char* title;
+  };
+  const std::vector<Row> rows = {
+      {"/usr/bin/polyplot", "polyplot"},  {"/x/POLYPLOT.exe", "Polyplot"},
+      {"/x/ŁÓDŹ", "Łódź"},                {"/x/ΑΒΓΔ", "Αβγδ"},
+      {"/x/ПРОЕКТ1.bin", "Проект1"},      {"relative/ÉCOLE", "École"},
+      {"/x/😀ABC", "😀abc"},               {"", ""},
+      {"/x/.hidden", ""},                 {"NoSlash", "Noslash"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(TitleFromPath(row.path), row.title);
+  }
+}
+
+TEST(ChoosePlatform, XWheneverAnXServerAnswersElseWaylandAndTheUsersChoiceHolds) {
+  struct Row {
+    const char* name;
+    bool qpaSet;
+    const char* qpa;
+    const char* display;
+    bool xAnswers;
+    const char* wayland;
+    bool plugin;
+    const char* platform;  // chosen; "" = Qt's (the user's)
+    bool refused;
+  };
+  const std::vector<Row> rows = {
+      {"X live, no Wayland", false, "", ":0", true, "", true, "xcb", false},
+      {"X live, Wayland too", false, "", ":0", true, "wayland-0", true, "xcb", false},
+      {"X dead, Wayland", false, "", ":9", false, "wayland-0", true, "wayland", false},
+      {"X dead, Wayland without its plugin", false, "", ":9", false, "wayland-0", false, "", true},
+      {"X dead, no Wayland", false, "", ":9", false, "", true, "", true},
+      {"no DISPLAY, Wayland", false, "", "", false, "wayland-0", true, "wayland", false},
+      {"nothing at all", false, "", "", false, "", true, "", true},
+      {"user xcb, X live", true, "xcb", ":0", true, "wayland-0", true, "", false},
+      {"user xcb, X dead", true, "xcb", ":9", false, "wayland-0", true, "", true},
+      {"user wayland, X live", true, "wayland", ":0", true, "wayland-0", true, "", false},
+      {"user wayland, no Wayland", true, "wayland", ":0", true, "", true, "", true},
+      {"user list, no DISPLAY", true, "xcb;wayland", "", false, "wayland-0", true, "", false},
+      {"user list, nothing opens", true, "xcb;wayland", "", false, "", true, "", true},
+      {"user offscreen", true, "offscreen", "", false, "", false, "", false},
+      {"user xcb with options", true, "xcb:nomitshm", ":0", true, "", false, "", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TStartDisplays d;
+    d.platformSet = row.qpaSet;
+    d.platform = row.qpa;
+    d.display = row.display;
+    d.xAnswers = row.xAnswers;
+    d.wayland = row.wayland;
+    d.waylandPlugin = row.plugin;
+    const TPlatformChoice c = ChoosePlatform(d);
+    EXPECT_EQ(c.platform, row.platform);
+    EXPECT_EQ(!c.problem.empty(), row.refused) << c.problem;
+  }
 }
 
 }  // namespace
