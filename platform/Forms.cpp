@@ -80,6 +80,7 @@ void FormWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (form == nullptr) return;
   TForm::Impl* d = form->impl();
+  if (d->KeepUnmapped()) return;
   // Resized by the user or the window system: the record follows.
   d->FollowWindow();
   d->LayoutChildren();
@@ -89,7 +90,7 @@ void FormWidget::resizeEvent(QResizeEvent* e) {
 void FormWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   if (form == nullptr) return;
-  form->impl()->FollowWindow();
+  if (!form->impl()->KeepUnmapped()) form->impl()->FollowWindow();
 }
 
 void FormWidget::showEvent(QShowEvent* e) {
@@ -196,6 +197,15 @@ void TForm::Impl::Apply() {
   top->setGeometry(g);
   LayoutChildren();
   HandleClientSize();
+}
+
+bool TForm::Impl::KeepUnmapped() {
+  if (top->isVisible() || EmulateExposes()) return false;
+  // No window manager changes an unmapped window: what X reports of it then
+  // is its size from before the layer's last request (the X window is
+  // configured only at the map), never a change to follow.
+  if (top->geometry() != requested) top->setGeometry(requested);
+  return true;
 }
 
 void TForm::Impl::FollowWindow() {
@@ -308,8 +318,8 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   ZOrder().insert(ZOrder().begin(), this);
   // The frame is known before the first map, so the window maps at its
   // final place and size and the creation handler sees the real client.
-  if (!EmulateExposes()) AskFrameExtents(d.top);
   d.Apply();
+  if (!EmulateExposes() && AskFrameExtents(d.top)) d.Apply();
 }
 
 TForm::~TForm() {

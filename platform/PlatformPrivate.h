@@ -148,6 +148,9 @@ struct TForm::Impl {
   // Takes the place, size and frame the window system gives the window now
   // into the record, without asking anything back.
   void FollowWindow();
+  // While unmapped the record holds: puts the window back to it if what the
+  // window system reported moved it. True while unmapped.
+  bool KeepUnmapped();
   void LayoutChildren();
   void HandleClientSize();
   void InvalidateRegion(const QRegion& region);
