@@ -24,7 +24,7 @@ const QMargins kNominalFrame(4, 23, 4, 4);
 
 }  // namespace
 
-TForm* gActivationAsked = nullptr;
+std::vector<TForm*> gActivationsAsked;
 
 std::vector<TForm*>& ZOrder() {
   static std::vector<TForm*> order;
@@ -42,9 +42,16 @@ FormWidget::FormWidget(TForm* f) : QWidget(nullptr, Qt::Window), form(f) {}
 
 bool FormWidget::event(QEvent* e) {
   if (form != nullptr && e->type() == QEvent::WindowActivate) {
-    if (gActivationAsked == nullptr || gActivationAsked == form) {
-      // Asked for, or the user (or the window manager) brought it forward.
-      gActivationAsked = nullptr;
+    auto& asked = gActivationsAsked;
+    const auto it = std::find(asked.begin(), asked.end(), form);
+    if (it != asked.end() && it + 1 != asked.end()) {
+      // The answer to an older request (Qt activates a window only once it
+      // is mapped): the window asked for since then is made active again.
+      asked.erase(asked.begin(), it + 1);
+      asked.back()->impl()->top->activateWindow();
+    } else {
+      // Asked for last, or the user (or the window manager) chose it.
+      asked.clear();
       auto& z = ZOrder();
       z.erase(std::remove(z.begin(), z.end(), form), z.end());
       z.push_back(form);
@@ -199,6 +206,15 @@ void TForm::Impl::Apply() {
   HandleClientSize();
 }
 
+void TForm::Impl::PrepareMap() {
+  if (EmulateExposes()) return;
+  // Qt makes a new X window after a close; the frame of the new one is
+  // asked before it maps, like the first one's.
+  QMargins m;
+  if (FrameExtents(top, m) || !AskFrameExtents(top)) return;
+  if (Frame() != frameUsed) Apply();
+}
+
 bool TForm::Impl::KeepUnmapped() {
   if (top->isVisible() || EmulateExposes()) return false;
   // No window manager changes an unmapped window: what X reports of it then
@@ -300,7 +316,9 @@ void TForm::Impl::BringToFront() {
   if (!EmulateExposes()) top->raise();  // offscreen has no stack to raise in
   // Asked every time: Qt may still think this window active while the
   // window system is already activating another one asked for before.
-  gActivationAsked = form;
+  auto& asked = gActivationsAsked;
+  asked.erase(std::remove(asked.begin(), asked.end(), form), asked.end());
+  asked.push_back(form);
   top->activateWindow();
 }
 
@@ -319,7 +337,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   // The frame is known before the first map, so the window maps at its
   // final place and size and the creation handler sees the real client.
   d.Apply();
-  if (!EmulateExposes() && AskFrameExtents(d.top)) d.Apply();
+  d.PrepareMap();
 }
 
 TForm::~TForm() {
@@ -333,7 +351,8 @@ TForm::~TForm() {
   auto& z = ZOrder();
   z.erase(std::remove(z.begin(), z.end(), this), z.end());
   if (gLastDrawnForm == this) gLastDrawnForm = nullptr;
-  if (gActivationAsked == this) gActivationAsked = nullptr;
+  auto& asked = gActivationsAsked;
+  asked.erase(std::remove(asked.begin(), asked.end(), this), asked.end());
   ForgetFailures(this);
 }
 
@@ -389,6 +408,7 @@ void TForm::SetVisible(bool visible) {
       d.hidePending = false;
       Invalidate();
     } else {
+      d.PrepareMap();
       d.top->show();
     }
     d.BringToFront();

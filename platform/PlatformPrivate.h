@@ -148,6 +148,8 @@ struct TForm::Impl {
   // Takes the place, size and frame the window system gives the window now
   // into the record, without asking anything back.
   void FollowWindow();
+  // Before a map: the window manager's frame asked where not known yet.
+  void PrepareMap();
   // While unmapped the record holds: puts the window back to it if what the
   // window system reported moved it. True while unmapped.
   bool KeepUnmapped();
@@ -163,9 +165,9 @@ struct TForm::Impl {
 
 // The program's windows, back to front.
 std::vector<TForm*>& ZOrder();
-// The window the layer asked last to be made active, until the window system
-// activates it: an activation of another window arriving meanwhile is the
-// answer to an older request, not the user choosing that window.
-extern TForm* gActivationAsked;
+// The windows the layer has asked to be made active, oldest first, until the
+// window system activates one: an activation of one with newer requests
+// after it answers an older request and is not the user choosing it.
+extern std::vector<TForm*> gActivationsAsked;
 // Whether uncovering must be emulated (no real window system exposes).
 bool EmulateExposes();

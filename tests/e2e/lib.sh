@@ -8,6 +8,9 @@ set -u
 E2E_PROG=${1:?usage: $0 path/to/polyplot}
 E2E_DIR=$(mktemp -d "${TMPDIR:-/tmp}/polyplot-e2e.XXXXXX")
 E2E_XVFB_PID=""
+E2E_WM_PID=""
+# The window manager the run is under (E2E_WM: openbox, icewm; empty: none).
+E2E_WM=${E2E_WM:-}
 E2E_PROG_PID=""
 E2E_FAILED=0
 
@@ -20,6 +23,10 @@ e2e_cleanup() {
   if [ -n "$E2E_PROG_PID" ]; then
     kill "$E2E_PROG_PID" 2>/dev/null
     wait "$E2E_PROG_PID" 2>/dev/null
+  fi
+  if [ -n "$E2E_WM_PID" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -54,7 +61,7 @@ fail() {
 
 note() { echo "$*"; }
 
-for tool in Xvfb xdotool import convert xdpyinfo; do
+for tool in Xvfb xdotool import convert xdpyinfo xwininfo xprop; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 [ -x "$E2E_PROG" ] || fail "$E2E_PROG is not an executable"
@@ -82,12 +89,56 @@ e2e_start_xvfb() {
   DISPLAY=":$(head -n1 "$fdfile")"
   export DISPLAY
   e2e_wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+  [ -n "$E2E_WM" ] && e2e_start_wm "$E2E_WM"
+  return 0
+}
+
+# Starts a window manager on the display and waits until it has taken the
+# screen (it names itself through _NET_SUPPORTING_WM_CHECK).
+e2e_start_wm() {
+  command -v "$1" >/dev/null 2>&1 || fail "$1 is not installed"
+  case $1 in
+    # No desktop background, task bar or session around it.
+    icewm) HOME="$E2E_DIR" icewm --replace >"$E2E_DIR/wm.log" 2>&1 & ;;
+    openbox) HOME="$E2E_DIR" openbox --replace >"$E2E_DIR/wm.log" 2>&1 & ;;
+    *) HOME="$E2E_DIR" "$1" >"$E2E_DIR/wm.log" 2>&1 & ;;
+  esac
+  E2E_WM_PID=$!
+  e2e_wait_for 10 e2e_wm_running || fail "$1 did not start: $(cat "$E2E_DIR/wm.log")"
+  sleep 0.5
+  note "window manager: $1"
+}
+
+e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Sets FR_L FR_T FR_R FR_B to the frame the window manager gives a window;
+# the nominal frame where there is none (no window manager).
+e2e_frame() {
+  local v
+  v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+  if [ -n "$v" ]; then
+    read -r FR_L FR_R FR_T FR_B <<<"$v"
+  else
+    FR_L=4 FR_T=23 FR_R=4 FR_B=4
+  fi
+}
+
+# Sets OUT_X OUT_Y OUT_W OUT_H to a window's outer bounds as xwininfo and
+# the frame extents give them (the frame included).
+e2e_outer() {
+  local info
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  e2e_frame "$1"
+  OUT_X=$(($(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p') - FR_L))
+  OUT_Y=$(($(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p') - FR_T))
+  OUT_W=$(($(echo "$info" | sed -n 's/.*Width: *//p') + FR_L + FR_R))
+  OUT_H=$(($(echo "$info" | sed -n 's/.*Height: *//p') + FR_T + FR_B))
 }
 
 # Starts the program under a locale (LC_ALL and LANG).
 e2e_start_program() {
   local locale=$1
-  env -u QT_QPA_PLATFORM -u LANGUAGE LC_ALL="$locale" LANG="$locale" \
+  env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u LANGUAGE LC_ALL="$locale" LANG="$locale" \
     "$E2E_PROG" >"$E2E_DIR/prog.log" 2>&1 &
   E2E_PROG_PID=$!
 }
@@ -132,24 +183,29 @@ e2e_window_gone() { [ -z "$(e2e_find_window "$1")" ]; }
 
 # Sets WIN_X, WIN_Y, WIN_W, WIN_H to a window's place on the screen and size;
 # fails (all -1) when there is no such window.
+# (xwininfo: xdotool adds the frame's offset a second time under some
+# reparenting window managers.)
 e2e_geometry() {
-  local X=-1 Y=-1 WIDTH=-1 HEIGHT=-1 WINDOW SCREEN geometry
+  local info
   WIN_X=-1 WIN_Y=-1 WIN_W=-1 WIN_H=-1
   [ -n "$1" ] || return 1
-  geometry=$(xdotool getwindowgeometry --shell "$1" 2>/dev/null) || return 1
-  eval "$geometry"
-  WIN_X=$X
-  WIN_Y=$Y
-  WIN_W=$WIDTH
-  WIN_H=$HEIGHT
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  WIN_X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
+  WIN_Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  WIN_W=$(echo "$info" | sed -n 's/.*Width: *//p')
+  WIN_H=$(echo "$info" | sed -n 's/.*Height: *//p')
 }
 
-# Waits until a window has the given place and size.
+# Waits until a window has the given place and size: those of its X window
+# under the nominal frame (4 px left, right and bottom, 23 on top), that is
+# the same outer bounds under the frame of the window manager.
 e2e_wait_geometry() {
   local id=$1 x=$2 y=$3 w=$4 h=$5 tries=50
   while [ "$tries" -gt 0 ]; do
     e2e_geometry "$id"
-    [ "$WIN_X,$WIN_Y,$WIN_W,$WIN_H" = "$x,$y,$w,$h" ] && return 0
+    e2e_frame "$id"
+    [ "$((WIN_X - FR_L)),$((WIN_Y - FR_T)),$((WIN_W + FR_L + FR_R)),$((WIN_H + FR_T + FR_B))" = \
+      "$((x - 4)),$((y - 23)),$((w + 8)),$((h + 27))" ] && return 0
     sleep 0.1
     tries=$((tries - 1))
   done
@@ -319,7 +375,10 @@ e2e_first_row_of() {
 e2e_menu_runs() {
   local id=$1 shot=$2
   e2e_geometry "$id"
-  MENU_RUNS=$(e2e_text_runs "$shot" "$WIN_X" $((WIN_Y + 3)) "$WIN_W" 14 7)
+  local x=$WIN_X w=$WIN_W
+  # A window may reach past the left edge of the screen.
+  [ "$x" -lt 0 ] && w=$((w + x)) x=0
+  MENU_RUNS=$(e2e_text_runs "$shot" "$x" $((WIN_Y + 3)) "$w" 14 7)
 }
 
 # The centre x of run `index` (0 based) of MENU_RUNS.
@@ -350,11 +409,12 @@ e2e_launch() {
   e2e_wait_geometry "$PANEL" 0 19 1024 719 || fail "the control panel did not come up at its start place"
   e2e_choose "$PANEL" 0 0 1
   e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
-  CX=511
+  e2e_geometry "$PANEL"
+  CX=$WIN_X
   # Panel2 (money green, raised frame) starts at the top of the client area.
   e2e_shot launched
   local green
-  green=$(e2e_first_row_of launched $((CX + 140)) 437 60 192 220 192)
+  green=$(e2e_first_row_of launched $((CX + 140)) "$WIN_Y" 60 192 220 192)
   [ -n "$green" ] || fail "Panel2 not found below the menu bar"
   CY=$((green - 1))
 }

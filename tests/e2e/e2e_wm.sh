@@ -1,0 +1,216 @@
+#!/usr/bin/env bash
+# Under a real window manager (E2E_WM: openbox, icewm): windows come up at
+# their place and size without a jump, carry the icon, the title picture
+# fills the control panel; the window made active is the one the program
+# asks for (the control panel after both plot buttons, the help window after
+# its commands), Alt+F4 closes that window only; the help window stays mapped
+# through the help commands in quick succession; maximise, restore, minimise,
+# and resize and move by the window manager are followed, and the plot
+# windows draw their picture anew after each.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh" "$@"
+[ -n "$E2E_WM" ] || fail "E2E_WM names no window manager"
+command -v wmctrl >/dev/null 2>&1 || fail "wmctrl is not installed"
+
+e2e_start_xvfb
+
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]; }
+expect_active() {
+  e2e_wait_for 5 active_is "$1" ||
+    fail "after $2 the active window is $(xdotool getactivewindow 2>/dev/null), not $(($1)) ($3)"
+}
+
+# The program's windows in the window manager's stacking order, back to front.
+stacking() {
+  xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/, /\n/g' | while read -r id; do echo $((id)); done
+}
+in_front() { [ "$(stacking | grep -xE "$(($1))|$(($2))" | tail -n1)" = "$(($1))" ]; }
+
+mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+wm_normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
+wm_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+maximised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q '_NET_WM_STATE_MAXIMIZED_VERT.*_NET_WM_STATE_MAXIMIZED_HORZ\|_NET_WM_STATE_MAXIMIZED_HORZ.*_NET_WM_STATE_MAXIMIZED_VERT'; }
+not_maximised() { ! maximised "$1"; }
+
+# The outer bounds of a window, as the window manager and X give them.
+outer_of() {
+  e2e_outer "$1" || fail "no window $1"
+  echo "$OUT_X $OUT_Y $OUT_W $OUT_H"
+}
+outer_is() { [ "$(outer_of "$1")" = "$2" ]; }
+
+# The grid plot shows its horizontal axis through the middle of its client
+# area (checked left of x = 505, where no other window of the program ever
+# lies) and, unless told otherwise, the red curve: on a screenshot after
+# every change.
+expect_grid_picture() {
+  local id=$1 what=$2 curve=${3:-curve} shot cy x0 w dark red
+  shot="grid-$(echo "$what" | tr -c 'a-z0-9' '-')"
+  sleep 0.5
+  e2e_shot "$shot"
+  e2e_geometry "$id"
+  cy=$((WIN_Y + WIN_H / 2))
+  x0=$((WIN_X > 0 ? WIN_X : 0))
+  w=$((505 - x0))
+  [ $((WIN_X + WIN_W)) -lt 505 ] && w=$((WIN_X + WIN_W - x0))
+  # The axis row, near the middle (the plot rounds its centre its own way).
+  dark=$(e2e_pixels "$shot" "$x0" $((cy - 8)) "$w" 17 |
+    awk -v w="$w" "$E2E_DARK { n[int((NR - 1) / w)]++ } END { m = 0; for (r in n) if (n[r] > m) m = n[r]; print m }")
+  [ "$dark" -gt $((w * 9 / 10)) ] || fail "no horizontal axis in the grid plot after $what ($dark of $w dark pixels at y=$cy)"
+  if [ "$curve" = curve ]; then
+    red=$(e2e_count "$shot" "$x0" "$((WIN_Y > 0 ? WIN_Y : 0))" "$w" "$((WIN_H < 1000 ? WIN_H : 1000))" "$E2E_RED")
+    [ "$red" -gt 20 ] || fail "no curve in the grid plot after $what ($red red pixels)"
+  fi
+}
+
+e2e_start_program ru_RU.UTF-8
+PANEL=$(e2e_wait_window "панель управления") || exit 1
+
+# --- the first show: final place and size at once, the icon, the picture --
+first=$(outer_of "$PANEL")
+[ "$first" = "-4 -4 1032 746" ] || fail "the control panel came up with outer bounds $first"
+sleep 1
+[ "$(outer_of "$PANEL")" = "$first" ] || fail "the control panel moved after its first show: $(outer_of "$PANEL")"
+xprop -id "$PANEL" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "the control panel has no icon"
+e2e_shot title
+e2e_geometry "$PANEL"
+e2e_frame "$PANEL"
+# The picture reaches the right and the bottom edge of the client area (no
+# strip of the window colour), on the part inside the screen.
+grey=$(e2e_count title $((WIN_X + WIN_W - 3)) $((WIN_Y + 40)) 3 600 '($1 - 240)^2 + ($2 - 240)^2 + ($3 - 240)^2 < 30')
+[ "$grey" -lt 60 ] || fail "the title picture leaves a strip at the right edge ($grey grey pixels)"
+grey=$(e2e_count title $((WIN_X > 0 ? WIN_X : 0)) $((WIN_Y + WIN_H - 3)) 1000 3 '($1 - 240)^2 + ($2 - 240)^2 + ($3 - 240)^2 < 30')
+[ "$grey" -lt 100 ] || fail "the title picture leaves a strip at the bottom edge ($grey grey pixels)"
+note "first show: outer bounds $first, no jump, icon, picture fills the client"
+
+# --- запустить, the four entry buttons, both plots -------------------------
+e2e_choose "$PANEL" 0 0 1
+e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
+e2e_geometry "$PANEL"
+CX=$WIN_X
+e2e_shot launched
+green=$(e2e_first_row_of launched $((CX + 140)) "$WIN_Y" 60 192 220 192)
+[ -n "$green" ] || fail "Panel2 not found below the menu bar"
+CY=$((green - 1))
+for b in Button6 Button5 Button4 Button3; do e2e_press $b; done
+e2e_window_gone polyplot || fail "an entry button was refused"
+
+e2e_press Button1
+GRID=$(e2e_wait_window "ГРАФИК(вариант1)")
+expect_active "$PANEL" "вариант1" "the control panel"
+e2e_wait_geometry "$GRID" 6 25 498 711 || fail "вариант1 is not at its place: $(outer_of "$GRID")"
+expect_grid_picture "$GRID" "вариант1"
+e2e_press Button2
+AUTO=$(e2e_wait_window "ГРАФИК(вариант2)")
+expect_active "$PANEL" "вариант2" "the control panel"
+e2e_wait_geometry "$AUTO" 513 24 505 385 || fail "вариант2 is not at its place: $(outer_of "$AUTO")"
+for id in "$GRID" "$AUTO"; do
+  xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "window $id has no icon"
+done
+# Pressed again with both windows open.
+e2e_press Button1
+expect_active "$PANEL" "вариант1 again" "the control panel"
+e2e_press Button2
+expect_active "$PANEL" "вариант2 again" "the control panel"
+note "the control panel is active after each plot button"
+
+# --- the help window: in front and active; Alt+F4 closes it only -----------
+e2e_choose "$PANEL" 1 0 2
+HELP=$(e2e_wait_window Form4)
+expect_active "$HELP" "о программе" "the help window"
+e2e_wait_for 5 in_front "$HELP" "$PANEL" || fail "the help window is behind the control panel"
+xdotool key alt+F4
+e2e_wait_for 5 e2e_window_gone Form4 || fail "Alt+F4 did not close the help window"
+sleep 0.5
+e2e_program_running || fail "Alt+F4 on the help window ended the program"
+mapped "$PANEL" || fail "Alt+F4 on the help window closed the control panel"
+note "Alt+F4 closes the help window only"
+
+# Moved out of the way of the control panel's menu bar by the window
+# manager; it comes back there.
+e2e_choose "$PANEL" 1 0 2
+HELP=$(e2e_wait_window Form4)
+wmctrl -i -r "$HELP" -e 0,760,40,-1,-1
+e2e_wait_for 5 test "$(e2e_geometry "$HELP"; echo "$WIN_X")" = "760" || fail "the help window did not move"
+help_outer=$(outer_of "$HELP")
+# The move uncovered the grid plot, whose paint brings the control panel
+# forward; the help command brings the help window back in front.
+e2e_choose "$PANEL" 1 0 2
+expect_active "$HELP" "о программе again" "the help window"
+xdotool key alt+F4
+e2e_wait_for 5 e2e_window_gone Form4 || fail "Alt+F4 did not close the help window"
+# The two help commands in turn, in quick succession: always mapped, at the
+# place the user gave.
+for i in 1 2 3 4 5 6; do
+  if [ $((i % 2)) = 1 ]; then e2e_choose "$PANEL" 1 1 2; else e2e_choose "$PANEL" 1 0 2; fi
+  HELP=$(e2e_wait_window Form4)
+  sleep 0.4
+  mapped "$HELP" || fail "help command $i left the help window unmapped"
+  wm_normal "$HELP" || fail "help command $i left the help window withdrawn"
+  expect_active "$HELP" "help command $i" "the help window"
+  [ "$(outer_of "$HELP")" = "$help_outer" ] || fail "help command $i put the help window at $(outer_of "$HELP"), not $help_outer"
+done
+note "the help window stays mapped and active through six help commands"
+e2e_close "$HELP"
+e2e_wait_for 5 e2e_window_gone Form4 || fail "closing the help window did not hide it"
+
+# --- maximise and restore, minimise and restore, resize and move ----------
+# The client area and the title bar on the screen (icewm keeps the borders
+# of a maximised window outside it).
+screen_fits() {
+  e2e_geometry "$1"
+  e2e_frame "$1"
+  [ "$WIN_X" -ge 0 ] && [ $((WIN_Y - FR_T)) -ge -6 ] && [ "$WIN_Y" -ge 0 ] &&
+    [ $((WIN_X + WIN_W)) -le 1280 ] && [ $((WIN_Y + WIN_H)) -le 1024 ]
+}
+for id in "$GRID" "$AUTO" "$PANEL"; do
+  before=$(outer_of "$id")
+  wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
+  e2e_wait_for 5 maximised "$id" || fail "window $id did not maximise"
+  sleep 0.5
+  maximised "$id" || fail "window $id lost its maximised state"
+  screen_fits "$id" || fail "maximised window $id runs off the screen: $(outer_of "$id")"
+  [ "$id" = "$GRID" ] && expect_grid_picture "$id" "maximise" no-curve
+  wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
+  e2e_wait_for 5 not_maximised "$id" || fail "window $id was not restored"
+  e2e_wait_for 5 outer_is "$id" "$before" || fail "window $id restored to $(outer_of "$id"), not $before"
+  [ "$id" = "$GRID" ] && expect_grid_picture "$id" "restore"
+
+  xdotool windowminimize "$id"
+  e2e_wait_for 5 wm_iconic "$id" || fail "window $id did not minimise"
+  wmctrl -i -a "$id"
+  e2e_wait_for 5 wm_normal "$id" || fail "window $id did not come back from minimised"
+  e2e_wait_for 5 outer_is "$id" "$before" || fail "window $id came back at $(outer_of "$id"), not $before"
+  [ "$id" = "$GRID" ] && expect_grid_picture "$id" "minimise and restore"
+done
+note "maximise, restore, minimise and restore followed"
+
+# Resized and moved by the window manager: the record follows, the picture
+# is drawn for the new size.
+wmctrl -i -r "$GRID" -e 0,100,60,600,500
+e2e_wait_for 5 test "$(e2e_geometry "$GRID"; echo "$WIN_W $WIN_H")" = "600 500" ||
+  fail "the window manager did not resize вариант1: $(outer_of "$GRID")"
+expect_grid_picture "$GRID" "resize by the window manager"
+# Covered by the help window and uncovered again.
+e2e_choose "$PANEL" 1 0 2
+HELP=$(e2e_wait_window Form4)
+wmctrl -i -r "$HELP" -e 0,150,100,-1,-1
+sleep 0.5
+e2e_close "$HELP"
+e2e_wait_for 5 e2e_window_gone Form4 || fail "closing the help window did not hide it"
+expect_grid_picture "$GRID" "uncover"
+# The plot button draws it anew where the user left it.
+e2e_press Button1
+sleep 0.5
+e2e_geometry "$GRID"
+[ "$WIN_W $WIN_H" = "600 500" ] || fail "вариант1 did not keep the size the user gave it: $(outer_of "$GRID")"
+expect_active "$PANEL" "вариант1 after a resize" "the control panel"
+expect_grid_picture "$GRID" "вариант1 after a resize"
+
+# Closed by its close box: hides; the program goes on.
+e2e_close "$GRID"
+e2e_wait_for 5 e2e_window_gone "ГРАФИК(вариант1)" || fail "closing вариант1 did not hide it"
+e2e_program_running || fail "closing вариант1 ended the program"
+e2e_close "$PANEL"
+e2e_wait_exit 10 || fail "closing the control panel did not end the program"
+note "ok"
