@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 #include <array>
@@ -131,6 +132,29 @@ std::string MessageOf(std::exception_ptr error) {
   }
 }
 
+// Puts a text into the widget it watches when that is first shown.
+class DetailsFiller : public QObject {
+ public:
+  explicit DetailsFiller(QString text) : text_(std::move(text)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Show && !text_.isEmpty()) {
+      if (auto* edit = qobject_cast<QTextEdit*>(watched)) {
+        // One line, scrolled sideways: wrapping millions of characters
+        // without a blank costs minutes.
+        edit->setLineWrapMode(QTextEdit::NoWrap);
+        edit->setPlainText(text_);
+      }
+      text_.clear();
+    }
+    return QObject::eventFilter(watched, e);
+  }
+
+ private:
+  QString text_;
+};
+
 void ShowBox(const std::string& message) {
   const std::string caption = Application != nullptr ? Application->Title : std::string();
   const std::string text = ReportText(message);
@@ -145,7 +169,13 @@ void ShowBox(const std::string& message) {
   // The caption stays as the program's other texts give it, whatever Qt's
   // translation says.
   if (QAbstractButton* ok = box.button(QMessageBox::Ok)) ok->setText(QStringLiteral("OK"));
-  if (quoted != text) box.setDetailedText(QString::fromStdString(text));
+  // The whole text goes into the details once they are opened: laying out
+  // millions of characters would hold the box back.
+  DetailsFiller filler(QString::fromStdString(text));
+  if (quoted != text) {
+    box.setDetailedText(QStringLiteral(" "));
+    if (auto* details = box.findChild<QTextEdit*>()) details->installEventFilter(&filler);
+  }
   box.exec();
 }
 
