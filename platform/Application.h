@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/Reports.h"
 
 class TApplication : public TObject {
  public:
@@ -40,30 +41,6 @@ class TApplication : public TObject {
 };
 
 extern TApplication* Application;
-
-// Shows an error's message (full stop rule) in a modal critical box captioned
-// with the application title, and returns when the user closes it.
-void ReportError(const std::exception& error);
-
-// Where reports go instead of the box (tests): caption and text.
-using TReportSink = std::function<void(const std::string& caption, const std::string& text)>;
-void SetReportSink(TReportSink sink);
-
-// Runs a handler of `form`'s window. What it throws goes to the error
-// report; a paint or resize failure is reported after the handler has
-// returned, unless the same failure of the same window was reported last
-// and since then no pass of that window succeeded and no field of
-// PlotParams changed. A click or menu command always reports its failure.
-// Reports are shown one at a time.
-enum class THandlerKind { Click, Menu, Create, Paint, Resize };
-void Dispatch(THandlerKind kind, TForm* form, const TNotifyEvent& handler, TObject* sender);
-
-// The text of the box for a report: a quoted text of more than about 80
-// characters keeps its first kBoxQuoteHead and last kBoxQuoteTail
-// characters around "…" (the box gives the whole text in its details).
-inline constexpr std::size_t kBoxQuoteHead = 60;
-inline constexpr std::size_t kBoxQuoteTail = 20;
-std::string BoxText(const std::string& text);
 
 // The application title from the program file's path: the name without its
 // directory, cut at its first ".", every letter after the first in lower

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/PlatformPrivate.h"
+#include "platform/CanvasImpl.h"
 
-TForm* gLastDrawnForm = nullptr;
+const TObject* gLastDrawnForm = nullptr;
 
 namespace {
 
@@ -64,8 +64,7 @@ void TCanvas::Impl::Resize(int w, int h, TColor fill) {
 }
 
 bool TCanvas::Impl::Drawable() const {
-  return owner != nullptr && owner->impl() != nullptr && owner->impl()->top != nullptr &&
-         owner->impl()->top->isVisible();
+  return window != nullptr && window->isVisible();
 }
 
 int TCanvas::Impl::ClipRects(const QRect*& rects, QRect& whole) const {
@@ -90,10 +89,10 @@ void TCanvas::Impl::Touch(int l, int t, int r, int b) {
     dirtyR = std::max(dirtyR, r);
     dirtyB = std::max(dirtyB, b);
   }
-  if (!flushPosted && owner != nullptr && owner->impl() != nullptr && owner->impl()->client) {
+  if (!flushPosted && client != nullptr) {
     flushPosted = true;
     QMetaObject::invokeMethod(
-        owner->impl()->client, [this] { Flush(); }, Qt::QueuedConnection);
+        client, [this] { Flush(); }, Qt::QueuedConnection);
   }
 }
 
@@ -101,8 +100,8 @@ void TCanvas::Impl::Flush() {
   flushPosted = false;
   if (!dirty) return;
   dirty = false;
-  if (owner != nullptr && owner->impl() != nullptr && owner->impl()->client)
-    owner->impl()->client->update(QRect(dirtyL, dirtyT, dirtyR - dirtyL, dirtyB - dirtyT));
+  if (client != nullptr)
+    client->update(QRect(dirtyL, dirtyT, dirtyR - dirtyL, dirtyB - dirtyT));
 }
 
 void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t pixel) {
@@ -158,7 +157,7 @@ void TCanvas::Impl::EndPaint() {
 
 // --- TCanvas ------------------------------------------------------------
 
-TCanvas::TCanvas(TForm* owner) : impl_(std::make_unique<Impl>()) {
+TCanvas::TCanvas(const TObject* owner) : impl_(std::make_unique<Impl>()) {
   impl_->owner = owner;
   impl_->Resize(0, 0, clWhite);
 }

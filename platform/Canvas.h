@@ -25,7 +25,8 @@ struct TBrush {
 
 class TCanvas {
  public:
-  explicit TCanvas(TForm* owner);
+  // The window it belongs to, as the dispatcher's handle.
+  explicit TCanvas(const TObject* owner);
   ~TCanvas();
   TCanvas(const TCanvas&) = delete;
   TCanvas& operator=(const TCanvas&) = delete;

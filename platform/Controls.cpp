@@ -12,8 +12,9 @@
 #include <climits>
 #include <algorithm>
 
-#include "platform/Application.h"
-#include "platform/PlatformPrivate.h"
+#include "platform/Controls.h"
+#include "platform/Dispatch.h"
+#include "platform/QtBridge.h"
 
 namespace {
 
@@ -83,10 +84,13 @@ void CollectTabChain(const TWinControl* control, std::vector<QWidget*>& out) {
 
 }  // namespace
 
-TForm* FormOf(TControl* control) {
+namespace {
+// The window a control sits in (its top parent), as the dispatcher's handle.
+const TObject* WindowOf(const TControl* control) {
   while (control != nullptr && control->Parent() != nullptr) control = control->Parent();
-  return dynamic_cast<TForm*>(control);
+  return control;
 }
+}  // namespace
 
 // --- TControl ----------------------------------------------------------------
 
@@ -211,7 +215,7 @@ TButton::TButton(TWinControl* parent) : TControl(parent, new PushButton(ClientOf
   auto* b = static_cast<QPushButton*>(widget_);
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, b,
-                   [this] { Dispatch(THandlerKind::Click, FormOf(this), OnClick, this); });
+                   [this] { Dispatch(THandlerKind::Click, WindowOf(this), OnClick, this); });
   ApplyFont();
 }
 
@@ -226,7 +230,7 @@ void TButton::SetCaption(const std::string& caption) {
 }
 
 void TButton::Click() {
-  if (Enabled()) Dispatch(THandlerKind::Click, FormOf(this), OnClick, this);
+  if (Enabled()) Dispatch(THandlerKind::Click, WindowOf(this), OnClick, this);
 }
 
 // --- TEdit ---------------------------------------------------------------------

@@ -13,8 +13,9 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "platform/Application.h"
-#include "platform/PlatformPrivate.h"
+#include "platform/CanvasImpl.h"
+#include "platform/Dispatch.h"
+#include "platform/FormImpl.h"
 #include "platform/WindowManager.h"
 
 namespace {
@@ -25,6 +26,7 @@ const QMargins kNominalFrame(4, 23, 4, 4);
 }  // namespace
 
 std::vector<TForm*> gActivationsAsked;
+TForm* gMainForm = nullptr;
 
 std::vector<TForm*>& ZOrder() {
   static std::vector<TForm*> order;
@@ -130,7 +132,7 @@ void FormWidget::hideEvent(QHideEvent* e) {
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
-  if (form == nullptr || Application == nullptr || form != Application->MainForm()) {
+  if (form == nullptr || form != gMainForm) {
     e->accept();  // other windows only hide
     return;
   }
@@ -329,6 +331,8 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   d.form = this;
   d.top = static_cast<FormWidget*>(widget_);
   d.client = new ClientArea(this, d.top);
+  canvas_.impl()->window = d.top;
+  canvas_.impl()->client = d.client;
   color_ = clBtnFace;
   canvas_.Brush.Color = color_;
   canvas_.Font = font_;
@@ -346,6 +350,8 @@ TForm::~TForm() {
   impl_->menu.reset();
   impl_->top->form = nullptr;
   impl_->client->form = nullptr;
+  canvas_.impl()->window = nullptr;
+  canvas_.impl()->client = nullptr;
   delete widget_;
   widget_ = nullptr;
   auto& z = ZOrder();
@@ -354,6 +360,7 @@ TForm::~TForm() {
   auto& asked = gActivationsAsked;
   asked.erase(std::remove(asked.begin(), asked.end(), this), asked.end());
   ForgetFailures(this);
+  if (gMainForm == this) gMainForm = nullptr;
 }
 
 std::string TForm::Caption() const { return impl_->top->windowTitle().toStdString(); }

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 
-#include "platform/PlatformPrivate.h"
+#include "platform/QtBridge.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
+#include "platform/Dispatch.h"
 #include "tests/platform/PlatformTest.h"
 
 namespace {

@@ -1,0 +1,32 @@
+#pragma once
+// The dispatcher: every handler of a window runs through it; what a handler
+// throws goes to the error report, with the failure memory of each window
+// and the boxes shown one at a time. Internal to the window layer.
+#include <cstddef>
+#include <string>
+
+#include "platform/Reports.h"
+#include "platform/Types.h"
+
+// Runs a handler of a window (`window`: the form, as a handle). What it
+// throws goes to the error report; a paint or resize failure is reported
+// after the handler has returned, unless the same failure of the same
+// window was reported last and since then no pass of that window succeeded
+// and no field of PlotParams changed. A click or menu command always
+// reports its failure. Reports are shown one at a time.
+enum class THandlerKind { Click, Menu, Create, Paint, Resize };
+void Dispatch(THandlerKind kind, const TObject* window, const TNotifyEvent& handler, TObject* sender);
+
+// A window going away: its failure memory goes with it.
+void ForgetFailures(const TObject* window);
+
+// The caption of the boxes (the application title).
+void SetReportCaption(const std::string& caption);
+
+// The text of the box for a report: a quoted text of more than about 80
+// characters keeps its first kBoxQuoteHead and last kBoxQuoteTail
+// characters around "…" (the box gives the whole text in its details).
+inline constexpr std::size_t kBoxQuoteHead = 60;
+inline constexpr std::size_t kBoxQuoteTail = 20;
+std::string BoxText(const std::string& text);
+

@@ -1,0 +1,14 @@
+#pragma once
+// The error report: a modal critical box captioned with the application
+// title, or a sink that tests put in its place.
+#include <exception>
+#include <functional>
+#include <string>
+
+// Shows an error's message (full stop rule) in a modal critical box captioned
+// with the application title, and returns when the user closes it.
+void ReportError(const std::exception& error);
+
+// Where reports go instead of the box (tests): caption and text.
+using TReportSink = std::function<void(const std::string& caption, const std::string& text)>;
+void SetReportSink(TReportSink sink);

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The window layer's units use each other in one direction only, and nothing
+# above the layer reaches its internals: every #include "platform/X" of a
+# file of platform/ names a unit at or before the file's own in the order
+# below, and no file outside platform/ and its tests includes an internal
+# header. A unit is a source with its headers (CanvasImpl.h belongs to
+# Canvas, QtBridge.h to Types, Reports.h to Dispatch, FormImpl.h to Forms).
+set -u
+root=${1:?usage: $0 source-root}
+order=(Types WindowManager Canvas Dispatch Controls Forms Application)
+internal='QtBridge.h|CanvasImpl.h|Dispatch.h|FormImpl.h|WindowManager.h'
+
+unit_of() {
+  case $1 in
+    QtBridge) echo Types ;;
+    CanvasImpl) echo Canvas ;;
+    Reports) echo Dispatch ;;
+    FormImpl) echo Forms ;;
+    *) echo "$1" ;;
+  esac
+}
+rank_of() {
+  local i
+  for i in "${!order[@]}"; do
+    [ "${order[$i]}" = "$1" ] && { echo "$i"; return; }
+  done
+  echo -1
+}
+
+bad=0
+for file in "$root"/platform/*.h "$root"/platform/*.cpp; do
+  base=$(basename "$file")
+  own=$(unit_of "${base%.*}")
+  own_rank=$(rank_of "$own")
+  if [ "$own_rank" -lt 0 ]; then
+    echo "platform/$base: not in the order of the units" >&2
+    bad=1
+    continue
+  fi
+  while read -r inc; do
+    used=$(unit_of "${inc%.h}")
+    used_rank=$(rank_of "$used")
+    if [ "$used_rank" -lt 0 ] || [ "$used_rank" -gt "$own_rank" ]; then
+      echo "platform/$base ($own) includes platform/$inc ($used), which comes after it" >&2
+      bad=1
+    fi
+  done < <(sed -n 's|^#include "platform/\([^"]*\)".*|\1|p' "$file")
+done
+
+# Above the layer: no internal header, no Qt.
+while read -r hit; do
+  echo "$hit: an internal header of the window layer" >&2
+  bad=1
+done < <(cd "$root" && grep -rnE "#include \"platform/($internal)\"" ui plot app bench tests --include='*.h' --include='*.cpp' | grep -v '^tests/platform/')
+while read -r hit; do
+  echo "$hit: Qt above the window layer" >&2
+  bad=1
+done < <(cd "$root" && grep -rnE '#include <Q' ui plot --include='*.h' --include='*.cpp')
+
+[ "$bad" -eq 0 ] && echo "the window layer's units use each other in one direction"
+exit "$bad"
