@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 #include "platform/Reports.h"
 
 class TApplication : public TObject {

@@ -44,8 +44,9 @@ struct TForm::Impl {
   FormWidget* top = nullptr;
   ClientArea* client = nullptr;
   QMenuBar* menuBar = nullptr;
-  std::unique_ptr<TMainMenu> menu;
-  TMainMenu* activeMenu = nullptr;
+  // The menu the form owns, and the one its Menu() gives (platform/Menus.h).
+  std::unique_ptr<TObject> menu;
+  TObject* activeMenu = nullptr;
 
   // Outer bounds, frame included: the record the window follows.
   int left = 0, top_ = 0, width = 320, height = 240;

@@ -1,11 +1,9 @@
 // Top-level windows: outer bounds over a client area that shows the canvas
 // image, the repaint behaviours, the program's own record of the window
 // stack, and the main menu.
-#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QExposeEvent>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QPainter>
@@ -448,11 +446,6 @@ bool TForm::InFront() const {
   return false;
 }
 
-TMainMenu* TForm::Menu() {
-  if (impl_->activeMenu == nullptr) new TMainMenu(this);
-  return impl_->activeMenu;
-}
-
 void TForm::Invalidate(const TRect& rect) {
   const TCoord w = ClientWidth(), h = ClientHeight();
   const TCoord l = std::clamp<TCoord>(rect.Left, 0, w), r = std::clamp<TCoord>(rect.Right, 0, w);
@@ -471,63 +464,3 @@ void TForm::DoCreate() {
 
 QWidget* TForm::ClientWidget() const { return impl_->client; }
 QWidget* TForm::Window() const { return impl_->top; }
-
-// --- Menus -------------------------------------------------------------------
-
-TMainMenu::TMainMenu(TForm* form) : form_(form) {
-  TForm::Impl* d = form->impl();
-  if (d->menuBar == nullptr) {
-    d->menuBar = new QMenuBar(d->top);
-    d->menuBar->setNativeMenuBar(false);
-  }
-  // The form owns its menu, as it owns its controls.
-  if (d->menu == nullptr) d->menu.reset(this);
-  d->activeMenu = this;
-}
-
-TMainMenu::~TMainMenu() {
-  TForm::Impl* d = form_->impl();
-  if (d->activeMenu == this) d->activeMenu = nullptr;
-  if (d->menu.get() == this) (void)d->menu.release();
-}
-
-namespace {
-void MenuChanged(TForm* form) {
-  TForm::Impl* d = form->impl();
-  if (d->MenuHeight() != d->client->y()) {
-    d->LayoutChildren();
-    d->HandleClientSize();
-  }
-}
-}  // namespace
-
-TMenuItem* TMainMenu::Add(const std::string& caption) {
-  TForm::Impl* d = form_->impl();
-  QMenu* menu = d->menuBar->addMenu(PlainCaption(caption));
-  auto* item = new TMenuItem(form_, caption, menu, menu->menuAction());
-  items_.emplace_back(item);
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [item] {
-    if (item->OnClick) Dispatch(THandlerKind::Menu, item->form_, item->OnClick, item);
-  });
-  MenuChanged(form_);
-  return item;
-}
-
-TMenuItem::TMenuItem(TForm* form, std::string caption, QMenu* menu, QAction* action)
-    : form_(form), caption_(std::move(caption)), menu_(menu), action_(action) {}
-
-TMenuItem::~TMenuItem() = default;
-
-TMenuItem* TMenuItem::Add(const std::string& caption) {
-  if (menu_ == nullptr) {
-    menu_ = new QMenu(action_->text(), form_->Window());
-    action_->setMenu(menu_);
-  }
-  QAction* action = menu_->addAction(PlainCaption(caption));
-  auto* item = new TMenuItem(form_, caption, nullptr, action);
-  items_.emplace_back(item);
-  QObject::connect(action, &QAction::triggered, action, [item] { item->Click(); });
-  return item;
-}
-
-void TMenuItem::Click() { Dispatch(THandlerKind::Menu, form_, OnClick, this); }

@@ -1,5 +1,5 @@
 #pragma once
-// Top-level windows and the main menu.
+// Top-level windows.
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,43 +7,7 @@
 #include "platform/Canvas.h"
 #include "platform/Controls.h"
 
-class TForm;
-class QMenu;
-class QAction;
-
-class TMenuItem : public TObject {
- public:
-  ~TMenuItem() override;
-  std::string Caption() const { return caption_; }
-  // A sub-item under this one (a menu-bar item holds a drop-down).
-  TMenuItem* Add(const std::string& caption);
-  TNotifyEvent OnClick;
-  // As a choice by the user: runs OnClick through the dispatcher.
-  void Click();
-  const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
-
- private:
-  friend class TMainMenu;
-  TMenuItem(TForm* form, std::string caption, QMenu* menu, QAction* action);
-  TForm* form_;
-  std::string caption_;
-  QMenu* menu_;
-  QAction* action_;
-  std::vector<std::unique_ptr<TMenuItem>> items_;
-};
-
-// The menu bar of a form.
-class TMainMenu : public TObject {
- public:
-  explicit TMainMenu(TForm* form);
-  ~TMainMenu() override;
-  TMenuItem* Add(const std::string& caption);
-  const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
-
- private:
-  TForm* form_;
-  std::vector<std::unique_ptr<TMenuItem>> items_;
-};
+class TMainMenu;
 
 class TForm : public TWinControl {
  public:
@@ -86,7 +50,7 @@ class TForm : public TWinControl {
   // Whether this window is in front of all other windows of the program.
   bool InFront() const;
 
-  // The main menu, created on first use.
+  // The main menu, created on first use (platform/Menus.h).
   TMainMenu* Menu();
 
   TNotifyEvent OnCreate;

@@ -1,6 +1,7 @@
 #pragma once
 // The control panel: title picture, main menu, entry panels and buttons.
 #include "platform/Forms.h"
+#include "platform/Menus.h"
 
 class TForm1 : public TForm {
  public:

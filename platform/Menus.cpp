@@ -1,0 +1,74 @@
+// The main menu of a form over Qt's menu bar: every choice runs through the
+// dispatcher.
+#include "platform/Menus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "platform/Dispatch.h"
+#include "platform/FormImpl.h"
+#include "platform/QtBridge.h"
+
+TMainMenu* TForm::Menu() {
+  if (impl_->activeMenu == nullptr) new TMainMenu(this);
+  return static_cast<TMainMenu*>(impl_->activeMenu);
+}
+
+TMainMenu::TMainMenu(TForm* form) : form_(form) {
+  TForm::Impl* d = form->impl();
+  if (d->menuBar == nullptr) {
+    d->menuBar = new QMenuBar(d->top);
+    d->menuBar->setNativeMenuBar(false);
+  }
+  // The form owns its menu, as it owns its controls.
+  if (d->menu == nullptr) d->menu.reset(this);
+  d->activeMenu = this;
+}
+
+TMainMenu::~TMainMenu() {
+  TForm::Impl* d = form_->impl();
+  if (d->activeMenu == static_cast<TObject*>(this)) d->activeMenu = nullptr;
+  if (d->menu.get() == static_cast<TObject*>(this)) (void)d->menu.release();
+}
+
+namespace {
+void MenuChanged(TForm* form) {
+  TForm::Impl* d = form->impl();
+  if (d->MenuHeight() != d->client->y()) {
+    d->LayoutChildren();
+    d->HandleClientSize();
+  }
+}
+}  // namespace
+
+TMenuItem* TMainMenu::Add(const std::string& caption) {
+  TForm::Impl* d = form_->impl();
+  QMenu* menu = d->menuBar->addMenu(PlainCaption(caption));
+  auto* item = new TMenuItem(form_, caption, menu, menu->menuAction());
+  items_.emplace_back(item);
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [item] {
+    if (item->OnClick) Dispatch(THandlerKind::Menu, item->form_, item->OnClick, item);
+  });
+  MenuChanged(form_);
+  return item;
+}
+
+TMenuItem::TMenuItem(TForm* form, std::string caption, QMenu* menu, QAction* action)
+    : form_(form), caption_(std::move(caption)), menu_(menu), action_(action) {}
+
+TMenuItem::~TMenuItem() = default;
+
+TMenuItem* TMenuItem::Add(const std::string& caption) {
+  if (menu_ == nullptr) {
+    menu_ = new QMenu(action_->text(), form_->Window());
+    action_->setMenu(menu_);
+  }
+  QAction* action = menu_->addAction(PlainCaption(caption));
+  auto* item = new TMenuItem(form_, caption, nullptr, action);
+  items_.emplace_back(item);
+  QObject::connect(action, &QAction::triggered, action, [item] { item->Click(); });
+  return item;
+}
+
+void TMenuItem::Click() { Dispatch(THandlerKind::Menu, form_, OnClick, this); }

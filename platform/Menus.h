@@ -1,0 +1,45 @@
+#pragma once
+// The main menu of a form: a menu bar of drop-downs and their items.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Forms.h"
+
+class QMenu;
+class QAction;
+
+class TMenuItem : public TObject {
+ public:
+  ~TMenuItem() override;
+  std::string Caption() const { return caption_; }
+  // A sub-item under this one (a menu-bar item holds a drop-down).
+  TMenuItem* Add(const std::string& caption);
+  TNotifyEvent OnClick;
+  // As a choice by the user: runs OnClick through the dispatcher.
+  void Click();
+  const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+
+ private:
+  friend class TMainMenu;
+  TMenuItem(TForm* form, std::string caption, QMenu* menu, QAction* action);
+  TForm* form_;
+  std::string caption_;
+  QMenu* menu_;
+  QAction* action_;
+  std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
+// The menu bar of a form.
+class TMainMenu : public TObject {
+ public:
+  explicit TMainMenu(TForm* form);
+  ~TMainMenu() override;
+  TMenuItem* Add(const std::string& caption);
+  const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
+
+ private:
+  TForm* form_;
+  std::vector<std::unique_ptr<TMenuItem>> items_;
+};
+
