@@ -11,6 +11,7 @@
 #include "model/FunctionModel.h"
 #include "plot/CetUnit.h"
 #include "tests/plot/GridPicture.h"
+#include "tests/support/DoubleBits.h"
 #include "tests/support/GuiTest.h"
 
 using namespace gridtest;
@@ -205,8 +206,8 @@ TEST_F(PlotGridCurveTest, EndlessWalkIsRefusedBeforeAnyPoint) {
 TEST_F(PlotGridCurveTest, TakesTheSnapshotOfTheCoefficients) {
   PlotParams.CoefA3 = 0.5;
   PlotGridCurve();
-  EXPECT_EQ(EvalCoefs.CoefA3, 0.5);
-  EXPECT_EQ(EvalCoefs.CoefA, 1.0);
+  EXPECT_EQ(Bits(EvalCoefs.CoefA3), Bits(0.5));
+  EXPECT_EQ(Bits(EvalCoefs.CoefA), Bits(1.0));
   EXPECT_EQ(RedPixels(Shoot()), PredictedCurve(PlotParams));
 }
 
