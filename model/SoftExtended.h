@@ -17,6 +17,16 @@
 #define POLYPLOT_SOFT_EXTENDED_INT128 0
 #endif
 
+// The hot paths go inline into the loops of a drawing pass; the rare cases
+// stay out of line.
+#if defined(__GNUC__)
+#define POLYPLOT_SOFT_INLINE [[gnu::always_inline]]
+#define POLYPLOT_SOFT_OUTLINE [[gnu::noinline]]
+#else
+#define POLYPLOT_SOFT_INLINE
+#define POLYPLOT_SOFT_OUTLINE
+#endif
+
 // The two integer paths get different names, so a test program may build one
 // of them while the library it links holds the other.
 #if POLYPLOT_SOFT_EXTENDED_INT128
@@ -119,7 +129,7 @@ class SoftExtended {
   constexpr SoftExtended() = default;
 
   // Exact, as the x87 load of a double; a signalling NaN comes out quiet.
-  constexpr SoftExtended(double v) {  // NOLINT: implicit like the hardware type
+  POLYPLOT_SOFT_INLINE constexpr SoftExtended(double v) {  // NOLINT: implicit like the hardware type
     const auto bits = std::bit_cast<std::uint64_t>(v);
     const std::uint16_t sign = (bits >> 63) != 0 ? kSign : 0;
     const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
@@ -158,14 +168,19 @@ class SoftExtended {
     r.sig_ = significand;
     return r;
   }
-  constexpr std::uint16_t SignExponent() const { return se_; }
+  constexpr std::uint16_t SignExponent() const { return static_cast<std::uint16_t>(se_); }
   constexpr std::uint64_t Significand() const { return sig_; }
 
   // Nearest double, ties to even, as the x87 store: subnormal or zero below
   // the double range, infinity above it; a NaN keeps its upper payload bits.
-  constexpr explicit operator double() const {
+  POLYPLOT_SOFT_INLINE constexpr explicit operator double() const {
     const std::uint64_t sign = static_cast<std::uint64_t>(se_ >> 15) << 63;
     const int exponent = se_ & kMaxExponent;
+    if (static_cast<unsigned>(exponent - (kBias - 1022)) < 2046) [[likely]] {  // a normal double, or infinity
+      std::uint64_t keep = sig_ >> 11;
+      keep += RoundsUp(keep, sig_ << 53);
+      return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent - kBias + 1022) << 52) + keep));
+    }
     if (exponent == kMaxExponent) {
       if (sig_ << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
       return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig_ << 1) >> 12));
@@ -188,7 +203,7 @@ class SoftExtended {
       rest = s == 64 ? m : m << (64 - s);
       base = 0;
     }
-    if (rest > kIntegerBit || (rest == kIntegerBit && (keep & 1) != 0)) ++keep;
+    keep += RoundsUp(keep, rest);
     // The hidden bit, or a carry out of the fraction, adds into the exponent.
     return std::bit_cast<double>(sign | (base + keep));
   }
@@ -215,10 +230,25 @@ class SoftExtended {
 
   friend constexpr SoftExtended Abs(SoftExtended v) { return FromBits(v.se_ & kMaxExponent, v.sig_); }
 
-  friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) { return Sum(a, b, false); }
-  friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) { return Sum(a, b, true); }
+  // The common case inline, everything else out of line.
+  POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
+    SoftExtended r;
+    if (BothNormal(a.se_ & kMaxExponent, b.se_ & kMaxExponent) && FastSum(a, b, r)) [[likely]] return r;
+    return Sum(a, b, false);
+  }
+  POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
+    SoftExtended r;
+    if (BothNormal(a.se_ & kMaxExponent, b.se_ & kMaxExponent) && FastSum(a, -b, r)) [[likely]] return r;
+    return Sum(a, b, true);
+  }
+  POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
+    SoftExtended r;
+    if (BothNormal(a.se_ & kMaxExponent, b.se_ & kMaxExponent) && FastProduct(a, b, r)) [[likely]] return r;
+    return Product(a, b);
+  }
 
-  friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
+ private:
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Product(SoftExtended a, SoftExtended b) {
     const std::uint16_t sign = (a.se_ ^ b.se_) & kSign;
     const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
@@ -237,6 +267,7 @@ class SoftExtended {
     return RoundPack(sign, e, p.hi, p.lo);
   }
 
+ public:
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
     const std::uint16_t sign = (a.se_ ^ b.se_) & kSign;
     const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
@@ -290,6 +321,84 @@ class SoftExtended {
   static constexpr int kBias = 16383;
   static constexpr std::uint64_t kIntegerBit = 1ull << 63;
   static constexpr std::uint64_t kQuietBit = 1ull << 62;
+
+  // 1 when (hi, lo) rounds up at the last bit of hi: lo above a half, or
+  // exactly a half with hi odd. Without branches: the bits are random.
+  // lo + 2^63 - 1 + (hi odd) carries exactly then.
+  static constexpr std::uint64_t RoundsUp(std::uint64_t hi, std::uint64_t lo) {
+    const std::uint64_t sum = lo + (0x7FFFFFFFFFFFFFFFull + (hi & 1));
+    return sum < lo ? 1 : 0;
+  }
+
+  // Both exponents those of normal numbers: the operations' fast paths.
+  static constexpr bool BothNormal(int ea, int eb) {
+    return static_cast<unsigned>(ea - 1) < kMaxExponent - 1 && static_cast<unsigned>(eb - 1) < kMaxExponent - 1;
+  }
+
+  // The rounded result of a fast path when it is a normal number; else false.
+  static constexpr bool FinishNormal(std::uint16_t sign, int biased, std::uint64_t hi, std::uint64_t lo,
+                                     SoftExtended& out) {
+    hi += RoundsUp(hi, lo);
+    if (hi == 0) [[unlikely]] {  // all ones rounded up
+      hi = kIntegerBit;
+      ++biased;
+    }
+    if (static_cast<unsigned>(biased - 1) >= kMaxExponent - 1) [[unlikely]] return false;
+    out = FromBits(sign | static_cast<std::uint16_t>(biased), hi);
+    return true;
+  }
+
+  static constexpr bool FastProduct(SoftExtended a, SoftExtended b, SoftExtended& out) {
+    const std::uint16_t sign = (a.se_ ^ b.se_) & kSign;
+    const soft_extended_detail::U128 p = soft_extended_detail::Multiply(a.sig_, b.sig_);
+    const int biased = (a.se_ & kMaxExponent) + (b.se_ & kMaxExponent) - kBias;
+    // A branch, not a mask: along a walk the products change slowly, so it is
+    // well predicted.
+    if ((p.hi >> 63) == 0) return FinishNormal(sign, biased, (p.hi << 1) | (p.lo >> 63), p.lo << 1, out);
+    return FinishNormal(sign, biased + 1, p.hi, p.lo, out);
+  }
+
+  // a + b for normal a and b with exponents less than 64 apart: every bit of
+  // the aligned operand fits in 128 bits, so no sticky bit is needed.
+  static constexpr bool FastSum(SoftExtended a, SoftExtended b, SoftExtended& out) {
+    int ex = a.se_ & kMaxExponent, ey = b.se_ & kMaxExponent;
+    std::uint64_t sx = a.sig_, sy = b.sig_;
+    std::uint16_t sign = a.se_ & kSign;
+    const bool same = ((a.se_ ^ b.se_) & kSign) == 0;
+    if (ex < ey || (ex == ey && sx < sy)) {
+      const int te = ex;
+      ex = ey;
+      ey = te;
+      const std::uint64_t ts = sx;
+      sx = sy;
+      sy = ts;
+      sign = b.se_ & kSign;
+    }
+    const int d = ex - ey;
+    if (d >= 64) return false;
+    const std::uint64_t yhi = sy >> d, ylo = (sy << (63 - d)) << 1;
+    std::uint64_t hi, lo;
+    int biased;
+    if (same) {
+      hi = sx + yhi;
+      lo = ylo;
+      biased = ex;
+      if (hi < sx) {  // carried out of 64 bits
+        lo = (lo >> 1) | (hi << 63) | (lo & 1);
+        hi = (hi >> 1) | kIntegerBit;
+        ++biased;
+      }
+    } else {
+      lo = 0 - ylo;
+      hi = sx - yhi - (ylo != 0 ? 1 : 0);
+      if (hi == 0) return false;  // cancelled to zero or to the lower half
+      const int shift = std::countl_zero(hi);
+      hi = (hi << shift) | ((lo >> 1) >> (63 - shift));
+      lo <<= shift;
+      biased = ex - shift;
+    }
+    return FinishNormal(sign, biased, hi, lo, out);
+  }
 
   // A finite nonzero value as m·2^(e-63) with the top bit of m set.
   struct Unpacked {
@@ -355,7 +464,7 @@ class SoftExtended {
       lo = v.lo;
       biased = 0;
     }
-    if (lo > kIntegerBit || (lo == kIntegerBit && (hi & 1) != 0)) {
+    if (RoundsUp(hi, lo) != 0) {
       if (++hi == 0) {
         hi = kIntegerBit;
         ++biased;
@@ -366,7 +475,7 @@ class SoftExtended {
     return FromBits(sign | static_cast<std::uint16_t>(biased), hi);
   }
 
-  static constexpr SoftExtended Sum(SoftExtended a, SoftExtended b, bool subtract) {
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Sum(SoftExtended a, SoftExtended b, bool subtract) {
     if (subtract) b.se_ ^= kSign;
     const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
@@ -414,7 +523,7 @@ class SoftExtended {
     return RoundPack(sign, x.e - static_cast<int>(shift), d.hi, d.lo);
   }
 
-  std::uint16_t se_ = 0;
+  std::uint32_t se_ = 0;  // 16 bits used; a full register is cheaper to write
   std::uint64_t sig_ = 0;
 };
 

@@ -172,7 +172,7 @@ struct Tally {
 
 std::uint64_t PairsPerSeed() {
   const char* v = std::getenv("POLYPLOT_SOFT_PAIRS");
-  return v != nullptr ? std::strtoull(v, nullptr, 10) : 400000;
+  return v != nullptr ? std::strtoull(v, nullptr, 10) : 1000000;
 }
 
 std::vector<std::uint64_t> Seeds() {
