@@ -131,13 +131,18 @@ class SoftExtended {
   // Exact, as the x87 load of a double; a signalling NaN comes out quiet.
   POLYPLOT_SOFT_INLINE constexpr SoftExtended(double v) {  // NOLINT: implicit like the hardware type
     const auto bits = std::bit_cast<std::uint64_t>(v);
-    const std::uint16_t sign = (bits >> 63) != 0 ? kSign : 0;
     const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    if (static_cast<unsigned>(exponent - 1) < 0x7FE) [[likely]] {  // normal
+      se_ = static_cast<std::uint32_t>((bits >> 48) & kSign) | static_cast<std::uint32_t>(exponent - 1023 + kBias);
+      sig_ = (bits << 11) | kIntegerBit;
+      return;
+    }
+    const std::uint16_t sign = (bits >> 63) != 0 ? kSign : 0;
     const std::uint64_t fraction = bits & ((1ull << 52) - 1);
     if (exponent == 0x7FF) {
       se_ = sign | kMaxExponent;
       sig_ = fraction == 0 ? kIntegerBit : (kIntegerBit | kQuietBit | (fraction << 11));
-    } else if (exponent == 0) {
+    } else {
       if (fraction == 0) {
         se_ = sign;
       } else {  // a subnormal double is a normal extended value
@@ -145,9 +150,6 @@ class SoftExtended {
         sig_ = fraction << shift;
         se_ = sign | static_cast<std::uint16_t>(kBias - 1074 + 63 - shift);
       }
-    } else {
-      se_ = sign | static_cast<std::uint16_t>(exponent - 1023 + kBias);
-      sig_ = kIntegerBit | (fraction << 11);
     }
   }
 
