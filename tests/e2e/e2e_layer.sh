@@ -176,13 +176,20 @@ box_h=$WIN_H
 e2e_click $((WIN_X + WIN_W - 50)) $((WIN_Y + WIN_H - 22))
 grown() { e2e_geometry "$box"; [ "$WIN_H" -gt $((box_h + 50)) ]; }
 e2e_wait_for 20 grown || fail "the box's details did not open"
-sleep 3
-e2e_click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 40))
-xdotool key --clearmodifiers ctrl+a
-sleep 1
-xdotool key --clearmodifiers ctrl+c
-sleep 3
-copied=$(timeout 30 xclip -selection clipboard -o 2>/dev/null | tr -cd '7' | wc -c)
+# Laying the text out takes a few seconds; copying ten million characters
+# through the clipboard too: tried again while the copy comes out short.
+copied=0
+for try in 1 2 3 4 5; do
+  sleep 3
+  e2e_click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 40))
+  xdotool key --clearmodifiers ctrl+a
+  sleep 1
+  xdotool key --clearmodifiers ctrl+c
+  sleep 3
+  copied=$(timeout 30 xclip -selection clipboard -o 2>/dev/null | tr -cd '7' | wc -c)
+  [ "$copied" -eq 10000000 ] && break
+  note "copy $try: $copied digits"
+done
 [ "$copied" -eq 10000000 ] || fail "the details hold $copied of the ten million digits"
 xdotool key Escape
 e2e_wait_for 10 test "$(boxes)" -eq 0 || fail "the long box did not close"
