@@ -241,7 +241,7 @@ void CheckRows(const std::vector<Row>& rows) {
   }
 }
 
-TEST(CheckWalk, BoundsInOrderOrNotWithStepsOfEitherSign) {
+TEST(CheckWalkTest, BoundsInOrderOrNotWithStepsOfEitherSign) {
   CheckRows({
       // xl >= xr, h >= 0: one point, the first step ends the walk.
       {"equal bounds", 5, 5, 1, Points(1)},
@@ -287,7 +287,7 @@ TEST(CheckWalk, BoundsInOrderOrNotWithStepsOfEitherSign) {
   });
 }
 
-TEST(CheckWalk, StepsNextToTheSpacingOfDoubles) {
+TEST(CheckWalkTest, StepsNextToTheSpacingOfDoubles) {
   CheckRows({
       {"half the spacing above 1: a tie back to 1", 1, 2, 0x1p-53, Refused(kStepStalls)},
       {"just above half: rounds to the tie first, then back", 1, 2, 0x1p-53 + 0x1p-105, Refused(kStepStalls)},
@@ -311,7 +311,7 @@ TEST(CheckWalk, StepsNextToTheSpacingOfDoubles) {
   });
 }
 
-TEST(CheckWalk, WalksOfTheLimitAndOneMore) {
+TEST(CheckWalkTest, WalksOfTheLimitAndOneMore) {
   CheckRows({
       {"0 to 10^7 by 1", 0, 1e7, 1, Points(kMax)},
       {"just above the last point", 0, 9999999.5, 1, Points(kMax)},
@@ -339,7 +339,7 @@ TEST(CheckWalk, WalksOfTheLimitAndOneMore) {
   });
 }
 
-TEST(CheckWalk, AcrossZeroAndTheSubnormals) {
+TEST(CheckWalkTest, AcrossZeroAndTheSubnormals) {
   CheckRows({
       {"quarters", -1, 1, 0.25, Points(8)},
       {"units through zero", -3 * kUnit, 2 * kUnit, kUnit, Points(5)},
@@ -354,7 +354,7 @@ TEST(CheckWalk, AcrossZeroAndTheSubnormals) {
   });
 }
 
-TEST(CheckWalk, BoundsAtTheLargestDoubles) {
+TEST(CheckWalkTest, BoundsAtTheLargestDoubles) {
   CheckRows({
       {"-DBL_MAX, 0, and DBL_MAX ends it", -DBL_MAX, DBL_MAX, DBL_MAX, Points(2)},
       {"1e300 over the whole range", -DBL_MAX, DBL_MAX, 1e300, Refused(kTooManyPoints)},
@@ -376,7 +376,7 @@ TEST(CheckWalk, BoundsAtTheLargestDoubles) {
 
 // A zero reached by a step is +0, whichever the direction; the first point
 // is xl itself, -0 included.
-TEST(WalkPointAt, ZeroReachedByAStepIsPositive) {
+TEST(WalkPointAtTest, ZeroReachedByAStepIsPositive) {
   const WalkPlan up = PlanWalk(-1, 1, 0.5);
   ASSERT_EQ(up.Count, 4u);
   EXPECT_EQ(Bits(WalkPointAt(up, 2)), Bits(0.0));
@@ -395,7 +395,7 @@ TEST(WalkPointAt, ZeroReachedByAStepIsPositive) {
 // Walks whose bound lies just above their 10^7-th or their 10^7 + 1-th
 // point, as the plain walk finds them, in several binades and both ways
 // across zero.
-TEST(CheckWalk, BoundJustAboveTheLastAllowedPoint) {
+TEST(CheckWalkTest, BoundJustAboveTheLastAllowedPoint) {
   struct Start {
     double xl, h;
   };
@@ -532,7 +532,7 @@ std::uint32_t SeedFromEnvironment(std::uint32_t fallback) {
   return fallback;
 }
 
-TEST(CheckWalk, RandomWalksNearTheEdgesDecideAsThePlainWalk) {
+TEST(CheckWalkTest, RandomWalksNearTheEdgesDecideAsThePlainWalk) {
   std::vector<std::uint32_t> seeds = {20261222u, 1u, 2u, 3u};
   if (std::getenv("POLYPLOT_SEED") != nullptr) seeds = {SeedFromEnvironment(0)};
   for (const std::uint32_t seed : seeds) {
