@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <random>
 #include <regex>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/Errors.h"
@@ -186,12 +189,25 @@ TEST_F(ParseRealTest, WithNonAsciiSeparator) {
 // 19 digits rounds on the way, and the scaling rounds at every power.
 TEST_F(ParseRealTest, FollowsTheDigitAccumulation) {
   SetDecimalSeparator(U',');
-  CheckRealRows({
-      Gives("948732384093102736222E-139", 0x1.e9f90a82c4bf6p-393),      // nearest ...bf7
-      Gives("4920716168770803445340E16", 0x1.2827a30e6091ap+125),       // nearest ...91b
-      Gives("591664264140890735608662E-227", 0x1.dae3a85feccc2p-676),   // nearest ...cc3
-      Gives("946980972635016719711660E-228", 0x1.30080272ef367p-678),   // nearest ...368
-  });
+  struct Row {
+    const char* text;
+    double expected, nearest;
+  };
+  const Row rows[] = {
+      {"948732384093102736222E-139", 0x1.e9f90a82c4bf6p-393, 0x1.e9f90a82c4bf7p-393},
+      {"4920716168770803445340E16", 0x1.2827a30e6091ap+125, 0x1.2827a30e6091bp+125},
+      {"591664264140890735608662E-227", 0x1.dae3a85feccc2p-676, 0x1.dae3a85feccc3p-676},
+      {"946980972635016719711660E-228", 0x1.30080272ef367p-678, 0x1.30080272ef368p-678},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Bits(ParseReal(row.text)), Bits(row.expected));
+    // The nearest double, as a correctly rounding reader gives it.
+    const std::string text = row.text;
+    double nearest = 0;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), nearest).ec, std::errc());
+    EXPECT_EQ(Bits(nearest), Bits(row.nearest)) << "the table row itself";
+  }
 }
 
 // Texts longer than any number, bytes that are no characters, random input:
