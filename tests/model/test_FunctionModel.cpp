@@ -123,22 +123,35 @@ TEST_F(PolyValueTest, SmallCases) {
 }
 
 TEST_F(PolyValueTest, OverflowsOnlyWhenTheResultLeavesTheDoubleRange) {
-  SetHighCoefs(0, 1);
-  CheckRaises([] { PolyValue(1e100, 0, 0, 0); }, Raises<EOverflow>(kOverflow));
-  CheckRaises([] { PolyValue(-1e100, 0, 0, 0); }, Raises<EOverflow>(kOverflow));
-  // x^4 = 2^1600 would overflow a double, but the terms cancel in Extended.
-  SetHighCoefs(0, 1);
-  EXPECT_EQ(Bits(PolyValue(0x1p400, -0x1p800, 0, 7)), Bits(7.0));
-  SetHighCoefs(0, 0);
-  CheckRaises([] { PolyValue(DBL_MAX, 0, 2, 0); }, Raises<EOverflow>(kOverflow));
-  EXPECT_EQ(Bits(PolyValue(DBL_MAX, 0, 1, 0)), Bits(DBL_MAX));
-  // Too small for a double: a subnormal or zero, no error.
-  EXPECT_EQ(Bits(PolyValue(1e-200, 1, 0, 0)), Bits(0.0));
-  EXPECT_EQ(Bits(PolyValue(0x1p-530, 1, 0, 0)), Bits(0x1p-1060));
+  struct Row {
+    const char* what;
+    double x, a, b, c, a3, a4;
+    std::optional<double> expected;  // empty: EOverflow
+  };
+  const Row rows[] = {
+      {"x^4 beyond the doubles", 1e100, 0, 0, 0, 0, 1, std::nullopt},
+      {"the same below zero", -1e100, 0, 0, 0, 0, 1, std::nullopt},
+      {"x^4 = 2^1600, cancelled in Extended", 0x1p400, -0x1p800, 0, 7, 0, 1, 7.0},
+      {"b·x beyond the doubles", DBL_MAX, 0, 2, 0, 0, 0, std::nullopt},
+      {"b·x the largest double", DBL_MAX, 0, 1, 0, 0, 0, DBL_MAX},
+      {"too small for a double: zero, no error", 1e-200, 1, 0, 0, 0, 0, 0.0},
+      {"too small for a normal: a subnormal", 0x1p-530, 1, 0, 0, 0, 0, 0x1p-1060},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    SetHighCoefs(row.a3, row.a4);
+    double got = 0;
+    if (CheckRaises([&] { got = PolyValue(row.x, row.a, row.b, row.c); },
+                    row.expected ? ExpectedError{} : Raises<EOverflow>(kOverflow))) {
+      EXPECT_EQ(Bits(got), Bits(*row.expected));
+    }
+    const std::optional<TBits> want = row.expected ? std::optional(Bits(*row.expected)) : std::nullopt;
+    EXPECT_EQ(Reference(row.x, row.a, row.b, row.c, row.a3, row.a4), want) << "the table row itself";
+  }
 }
 
-// Rows where working in double precision, or rounding once, would give
-// other bits.
+// Fixed rows of full-length arguments and coefficients; the random rows
+// below vary them.
 TEST_F(PolyValueTest, WorksInExtendedPrecision) {
   struct Row {
     double x, a, b, c, a3, a4;
