@@ -50,20 +50,50 @@ TEST(SetupFloatingPointTest, RestoresNearestFullPrecisionMaskedNoFlushing) {
 #endif
 
 TEST(CheckedDivideTest, RaisesForZeroDivisor) {
-  EXPECT_EQ(CheckedDivide(1, 4), Extended(0.25));
-  CheckRaises([] { CheckedDivide(3, 0); }, Raises<EZeroDivide>("Floating point division by zero"));
-  CheckRaises([] { CheckedDivide(-3, -0.0); }, Raises<EZeroDivide>("Floating point division by zero"));
-  CheckRaises([] { CheckedDivide(0, 0); }, Raises<EInvalidOp>(kInvalidOp));
+  const std::string kZeroDivide = "Floating point division by zero";
+  struct Row {
+    Extended a, b;
+    Extended expected;
+    ExpectedError error;
+  };
+  const Row rows[] = {
+      {1, 4, 0.25, {}},
+      {-1, 3, Extended(-1) / 3, {}},
+      {3, 0, 0, Raises<EZeroDivide>(kZeroDivide)},
+      {-3, -0.0, 0, Raises<EZeroDivide>(kZeroDivide)},
+      {0, 0, 0, Raises<EInvalidOp>(kInvalidOp)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << static_cast<double>(row.a) << " / " << static_cast<double>(row.b));
+    Extended got = 0;
+    if (CheckRaises([&] { got = CheckedDivide(row.a, row.b); }, row.error)) {
+      EXPECT_EQ(got, row.expected);
+    }
+  }
 }
 
 TEST(StoreDoubleTest, OverflowOfTheDoubleRange) {
-  EXPECT_EQ(Bits(StoreDouble(static_cast<Extended>(DBL_MAX))), Bits(DBL_MAX));
-  CheckRaises([] { StoreDouble(static_cast<Extended>(DBL_MAX) * 2); }, Raises<EOverflow>(kOverflow));
-  CheckRaises([] { StoreDouble(-Extended(1e308) * 10); }, Raises<EOverflow>(kOverflow));
-  EXPECT_EQ(Bits(StoreDouble(Extended(1e-300) * 1e-30)), Bits(0.0));  // underflow is silent
-  EXPECT_EQ(Bits(StoreDouble(Extended(-1e-300) * 1e-30)), Bits(-0.0));
+  struct Row {
+    const char* what;
+    Extended v;
+    double expected;  // when no error
+    ExpectedError error;
+  };
+  const Row rows[] = {
+      {"the largest double", static_cast<Extended>(DBL_MAX), DBL_MAX, {}},
+      {"twice it", static_cast<Extended>(DBL_MAX) * 2, 0, Raises<EOverflow>(kOverflow)},
+      {"-10^309", -Extended(1e308) * 10, 0, Raises<EOverflow>(kOverflow)},
+      {"underflow is silent", Extended(1e-300) * 1e-30, 0.0, {}},
+      {"and keeps the sign", Extended(-1e-300) * 1e-30, -0.0, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    double got = 0;
+    if (CheckRaises([&] { got = StoreDouble(row.v); }, row.error)) {
+      EXPECT_EQ(Bits(got), Bits(row.expected));
+    }
+  }
 }
-
 
 TEST(RoundNearestEvenTest, TiesGoToEven) {
   struct Row {

@@ -386,29 +386,57 @@ TEST_F(FormatGeneralTest, Table) {
   }
 }
 
+// The digits of the decimal expansion up to the one after the last kept;
+// only that next digit decides the rounding.
 TEST_F(FormatGeneralTest, OnlyTheNextDigitDecides) {
   SetDecimalSeparator(U',');
-  // 0.12345 is 0.12345000000000000417...: the fifth digit, 5, rounds up.
-  EXPECT_EQ(FormatGeneral(0.12345, 4), "0,1235");
-  EXPECT_EQ(FormatGeneral(1.5, 2), "1,5");
-  // 0.995 is 0.99499999999999999556: 994999999999999996, the third digit is 4.
-  EXPECT_EQ(FormatGeneral(0.995, 2), "0,99");
-  EXPECT_EQ(FormatGeneral(9.5, 2), "9,5");
-  EXPECT_EQ(FormatGeneral(99.5, 2), "1E2");
-  EXPECT_EQ(FormatGeneral(1.0 / 3, 18), "0,333333333333333315");
-  EXPECT_EQ(FormatGeneral(0.1, 18), "0,100000000000000006");
+  struct Row {
+    double v;
+    int precision;
+    const char* expected;
+    const char* expansion;  // the value to 20 decimals, where it matters
+  };
+  const Row rows[] = {
+      {0.12345, 4, "0,1235", "0.12345000000000000417"},  // the fifth digit, 5, rounds up
+      {1.5, 2, "1,5", nullptr},
+      {0.995, 2, "0,99", "0.99499999999999999556"},  // the third digit is 4
+      {9.5, 2, "9,5", nullptr},
+      {99.5, 2, "1E2", nullptr},
+      {1.0 / 3, 18, "0,333333333333333315", "0.33333333333333331483"},
+      {0.1, 18, "0,100000000000000006", "0.10000000000000000555"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << DescribeDouble(row.v) << " to " << row.precision);
+    EXPECT_EQ(FormatGeneral(row.v, row.precision), row.expected);
+    if (row.expansion != nullptr) {
+      char text[64];
+      const auto end = std::to_chars(text, text + sizeof text, row.v, std::chars_format::fixed, 20).ptr;
+      EXPECT_EQ(std::string(text, end), row.expansion) << "the table row itself";
+    }
+  }
 }
 
 TEST_F(FormatGeneralTest, SeparatorAndSpecialValues) {
-  SetDecimalSeparator(U'.');
-  EXPECT_EQ(FormatGeneral(2.5, 15), "2.5");
-  EXPECT_EQ(FormatGeneral(-1.5e-7, 6), "-1.5E-7");
-  SetDecimalSeparator(U'\u066B');
-  EXPECT_EQ(FormatGeneral(2.5, 15), "2\u066B5");
-  EXPECT_EQ(FormatGeneral(1234567, 6), "1\u066B23457E6");
-  EXPECT_EQ(FormatGeneral(HUGE_VAL, 15), "INF");
-  EXPECT_EQ(FormatGeneral(-HUGE_VAL, 15), "-INF");
-  EXPECT_EQ(FormatGeneral(std::nan(""), 6), "NAN");
+  struct Row {
+    char32_t separator;
+    double v;
+    int precision;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {U'.', 2.5, 15, "2.5"},
+      {U'.', -1.5e-7, 6, "-1.5E-7"},
+      {U'\u066B', 2.5, 15, "2\u066B5"},
+      {U'\u066B', 1234567, 6, "1\u066B23457E6"},
+      {U'\u066B', HUGE_VAL, 15, "INF"},
+      {U'\u066B', -HUGE_VAL, 15, "-INF"},
+      {U'\u066B', std::nan(""), 6, "NAN"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    SetDecimalSeparator(row.separator);
+    EXPECT_EQ(FormatGeneral(row.v, row.precision), row.expected);
+  }
 }
 
 // Formatting and reading back at 15 digits gives the value within rounding.
