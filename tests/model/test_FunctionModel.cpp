@@ -251,7 +251,7 @@ TEST(CheckWalk, RefusesWalksThatWouldNotEnd) {
       {0, 1, 0, kStepNotPositive},
       {0, 1, -0.0, kStepNotPositive},
       {-4, 4, -0.001, kStepNotPositive},
-      {0, 1, -DBL_MAX, kStepNotPositive},
+      {-0.5, 1, -0x1p1000, kStepNotPositive},  // overflows, but after 2^24 points
       {1e17, 1e17 + 1e5, 1, kStepStalls},
       {-1e17, 1e17, 1, kStepStalls},
       {1e300, DBL_MAX, 1e280, kStepStalls},
