@@ -54,12 +54,12 @@ class TWalkChunks {
 
  private:
   friend std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h);
+  WalkPlan plan_;
   double h_ = 0;
   std::uint64_t points_ = 0;
   bool endsInOverflow_ = false;
   std::size_t chunks_ = 0;
   std::uint64_t chunkPoints_ = 0;
-  std::vector<double> firsts_;  // the first point of every chunk
 };
 
 // The chunks of the walk from xl towards xr by h, or nothing when the pass

@@ -127,6 +127,7 @@ const WalkCase kWalks[] = {
     {"xl beyond xr", 5, -5, -1},
     {"step overflows", kMax - 40001 * kMaxUlp, kMax, 2 * kMaxUlp},
     {"subnormal steps", -0x1p-1060, 0x1p-1060, 0x1p-1074},
+    {"downwards until a step overflows", -(kMax - 40001 * kMaxUlp), -(kMax - 40001 * kMaxUlp), -2 * kMaxUlp},
 };
 
 TEST(DenseWalkChunks, ChunksVisitTheArgumentsOfThePlainWalk) {
@@ -170,7 +171,7 @@ TEST(DenseWalkChunks, SmallOrRefusedWalksStayWithTheInterfaceThread) {
   // A refused walk is refused as the plain walk refuses it.
   settings.Parallel(2);
   EXPECT_THROW(PlanDenseWalk(0, 1, 1e-9), ERefusedParams);
-  EXPECT_FALSE(PlanDenseWalk(0, 1, 0).has_value());  // the plain walk refuses it
+  EXPECT_THROW(PlanDenseWalk(0, 1, 0), ERefusedParams);
   EXPECT_THROW(PlanDenseWalk(1e17, 1e18, 1), ERefusedParams);
 }
 
