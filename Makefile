@@ -1,10 +1,11 @@
 # The two commands a person needs: `make run` and `make test`.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build run test test-san bench screenshots clean
+.PHONY: all deps configure build run test test-san test-tsan bench screenshots clean
 
 all: build
 
@@ -27,12 +28,24 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
+	$(MAKE) --no-print-directory test-tsan
 
 # The unit and window tests again, under AddressSanitizer and UBSan.
 test-san: deps
 	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYPLOT_SANITIZE=ON; fi
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(SAN_ENV) ctest --test-dir $(BUILD_SAN) -LE e2e --output-on-failure -j $(JOBS)
+
+# The dense passes under ThreadSanitizer: only their test binary is built, and
+# a few random cases run. Qt is not instrumented; the workers never reach it.
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+            POLYPLOT_DENSE_CASES=12 QT_QPA_PLATFORM=offscreen
+
+test-tsan: deps
+	@if [ ! -f $(BUILD_TSAN)/build.ninja ]; then cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread; fi
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target plot_test_dense_pass
+	$(TSAN_ENV) $(BUILD_TSAN)/tests/plot_test_dense_pass
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
@@ -42,4 +55,4 @@ screenshots: build
 	bash scripts/screenshots $(BUILD)/polyplot
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN)
