@@ -2,8 +2,10 @@
 // worker pool, side by side: the grid plot's curve and the whole auto-scaled
 // pass (extreme scan and curve), from 8,001 to 10^7 points.
 //
-// Modes: 0 every pass on the interface thread (the reference), 1 every pass
-// on the pool, 2 the default (the pool from DensePassThreshold() points on).
+// threads: 0 every pass on the interface thread (the reference), -1 the
+// default settings (the pool from DensePassThreshold() points on), k > 0
+// every pass on a pool of k threads. POLYPLOT_BENCH_THREADS="1,2,4" adds pool
+// sizes at 10^6 and 10^7 points, to see how a pass scales.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "model/FunctionModel.h"
 #include "platform/Application.h"
@@ -33,41 +36,64 @@ void SetParams(std::int64_t points) {
   PlotParams.CoefA4 = 0;
 }
 
-void SetMode(std::int64_t mode) {
-  if (mode == 0) SetDensePassThreshold(std::numeric_limits<std::uint64_t>::max());
-  else if (mode == 1) SetDensePassThreshold(1);
-  else SetDensePassThreshold(kDefaultDenseThreshold);
+void SetThreads(std::int64_t threads) {
+  if (threads == 0) {
+    SetDensePassThreshold(std::numeric_limits<std::uint64_t>::max());
+  } else if (threads < 0) {
+    SetDensePassThreshold(kDefaultDenseThreshold);
+    SetDensePassThreads(0);
+  } else {
+    SetDensePassThreshold(1);
+    SetDensePassThreads(static_cast<unsigned>(threads));
+  }
 }
 
 void Finish(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["threads"] = state.range(1) == 0 ? 1 : DensePool().Threads();
   SetDensePassThreshold(kDefaultDenseThreshold);
+  SetDensePassThreads(0);
 }
 
 void BM_GridCurve(benchmark::State& state) {
   SetParams(state.range(0));
-  SetMode(state.range(1));
+  SetThreads(state.range(1));
   for (auto _ : state) PlotGridCurve();
   Finish(state);
 }
 
 void BM_AutoPass(benchmark::State& state) {
   SetParams(state.range(0));
-  SetMode(state.range(1));
+  SetThreads(state.range(1));
   for (auto _ : state) DrawAutoPlot();
   Finish(state);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
+void Register(const char* name, void (*fn)(benchmark::State&), std::int64_t cores,
+              const std::vector<std::int64_t>& extra) {
+  auto* b = benchmark::RegisterBenchmark(name, fn);
   for (std::int64_t n : {8001, 16000, 32000, 64000})
-    for (std::int64_t mode : {0, 1, 2}) b->Args({n, mode});
-  for (std::int64_t n : {1'000'000, 10'000'000})
-    for (std::int64_t mode : {0, 1}) b->Args({n, mode});
+    for (std::int64_t t : {std::int64_t{0}, std::int64_t{-1}, cores}) b->Args({n, t});
+  for (std::int64_t n : {1'000'000, 10'000'000}) {
+    for (std::int64_t t : {std::int64_t{0}, cores}) b->Args({n, t});
+    for (std::int64_t t : extra) b->Args({n, t});
+  }
+  b->ArgNames({"points", "threads"})->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_GridCurve)->Apply(Sizes)->ArgNames({"points", "mode"})->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AutoPass)->Apply(Sizes)->ArgNames({"points", "mode"})->UseRealTime()->Unit(benchmark::kMicrosecond);
+std::vector<std::int64_t> ExtraThreads() {
+  std::vector<std::int64_t> v;
+  if (const char* s = std::getenv("POLYPLOT_BENCH_THREADS")) {
+    for (const char* p = s; *p != 0;) {
+      char* end = nullptr;
+      const long t = std::strtol(p, &end, 10);
+      if (end == p) break;
+      if (t > 0) v.push_back(t);
+      p = *end == ',' ? end + 1 : end;
+    }
+  }
+  return v;
+}
 
 }  // namespace
 
@@ -87,7 +113,10 @@ int main(int argc, char** argv) {
   Form2->Show();
   Form3->Show();
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
-  std::printf("worker threads: %u\n", DensePool().Threads());
+  const std::int64_t cores = DensePool().Threads();
+  std::printf("worker threads: %lld (one per core)\n", static_cast<long long>(cores));
+  Register("BM_GridCurve", BM_GridCurve, cores, ExtraThreads());
+  Register("BM_AutoPass", BM_AutoPass, cores, ExtraThreads());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Application->DestroyForms();

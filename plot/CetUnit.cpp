@@ -209,7 +209,7 @@ void PlotGridCurve() {
   const double a = EvalCoefs.CoefA;
   const double b = EvalCoefs.CoefB;
   const double cc = EvalCoefs.CoefC;
-  const auto point = [&](double x) {
+  const auto point = [=](double x) {
     const double y = PolyValue(x, a, b, cc);
     const TCoord row = CoordSub(cy, RoundNearestEven(static_cast<Extended>(y) * s));
     const TCoord column = CoordAdd(cx, RoundNearestEven(static_cast<Extended>(x) * s));

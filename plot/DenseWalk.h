@@ -41,15 +41,19 @@ class TWalkChunks {
   // Safe to call from any thread.
   double FirstPoint(std::size_t i) const;
 
-  // Visits the arguments of chunk i, as ArgumentWalk would.
+  // Visits the arguments of chunk i, as ArgumentWalk would. Every step
+  // within a chunk lands on a point of the walk, so none can overflow; the
+  // one after the chunk's last point is taken and dropped (it may be the
+  // walk's overflowing last step), which keeps the loop as tight as the
+  // plain walk's.
   template <class Visit>
   void Walk(std::size_t i, Visit&& visit) const {
     double x = FirstPoint(i);
-    for (std::uint64_t n = ChunkPoints(i);;) {
+    std::uint64_t n = ChunkPoints(i);
+    do {
       visit(x);
-      if (--n == 0) return;
-      x = StoreDouble(static_cast<Extended>(x) + h_);
-    }
+      x = static_cast<double>(static_cast<Extended>(x) + h_);
+    } while (--n != 0);
   }
 
  private:
@@ -87,6 +91,26 @@ inline void NoteFailure(std::atomic<std::size_t>& failed, std::size_t i) {
   }
 }
 
+// The pixels of chunk i inside width × height, a pixel repeated in a row
+// kept once. A function of its own, with everything by value and no handler
+// around it: so the loop keeps the argument on the x87 stack, as the plain
+// walk's loop does, instead of spilling it at every point.
+template <class Point>
+[[gnu::noinline]] void CurveChunk(const TWalkChunks& walk, std::size_t i, Point point, std::int64_t width, std::int64_t height,
+                std::vector<TDensePixel>& pixels) {
+  bool first = true;
+  std::int64_t lastX = 0, lastY = 0;
+  walk.Walk(i, [&](double x) {
+    const auto [px, py] = point(x);
+    if (!first && px == lastX && py == lastY) return;
+    first = false;
+    lastX = px;
+    lastY = py;
+    if (px >= 0 && px < width && py >= 0 && py < height)
+      pixels.push_back({static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)});
+  });
+}
+
 // point(x) gives the (column, row) of argument x or throws; set(x, y) is
 // called on this thread for every pixel inside width × height, in walk order.
 // The first failure is raised after the pixels before it, then the overflow
@@ -99,18 +123,8 @@ void DenseCurve(const TWalkChunks& walk, std::int64_t width, std::int64_t height
   TPoolBatch batch(DensePool(), walk.Chunks(), [&](std::size_t i) {
     if (i > failed.load(std::memory_order_relaxed)) return;
     TChunkOutcome& o = out[i];
-    bool first = true;
-    std::int64_t lastX = 0, lastY = 0;
     try {
-      walk.Walk(i, [&](double x) {
-        const auto [px, py] = point(x);
-        if (!first && px == lastX && py == lastY) return;
-        first = false;
-        lastX = px;
-        lastY = py;
-        if (px >= 0 && px < width && py >= 0 && py < height)
-          o.pixels.push_back({static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)});
-      });
+      CurveChunk(walk, i, point, width, height, o.pixels);
     } catch (...) {
       o.error = std::current_exception();
       NoteFailure(failed, i);
@@ -127,6 +141,22 @@ void DenseCurve(const TWalkChunks& walk, std::int64_t width, std::int64_t height
   if (walk.EndsInOverflow()) ThrowOverflow();
 }
 
+// The least and the greatest value of chunk i, strict comparisons in walk
+// order.
+template <class Value>
+[[gnu::noinline]] void ExtremesChunk(const TWalkChunks& walk, std::size_t i, Value value, double& least,
+                                     double& greatest) {
+  double lo = value(walk.FirstPoint(i));
+  double hi = lo;
+  walk.Walk(i, [&](double x) {
+    const double y = value(x);
+    if (y < lo) lo = y;
+    if (y > hi) hi = y;
+  });
+  least = lo;
+  greatest = hi;
+}
+
 // The least and the greatest value(x) over the walk, strict comparisons in
 // walk order, the first of equal values kept: least and greatest come in
 // holding the value of the first point.
@@ -138,15 +168,7 @@ void DenseExtremes(const TWalkChunks& walk, const Value& value, double& least, d
     if (i > failed.load(std::memory_order_relaxed)) return;
     TChunkOutcome& o = out[i];
     try {
-      double lo = value(walk.FirstPoint(i));
-      double hi = lo;
-      walk.Walk(i, [&](double x) {
-        const double y = value(x);
-        if (y < lo) lo = y;
-        if (y > hi) hi = y;
-      });
-      o.least = lo;
-      o.greatest = hi;
+      ExtremesChunk(walk, i, value, o.least, o.greatest);
     } catch (...) {
       o.error = std::current_exception();
       NoteFailure(failed, i);

@@ -74,7 +74,7 @@ void DrawAutoPlot() {
 
   double ymin = PolyValue(xl, a, b, c);
   double ymax = ymin;
-  const auto value = [&](double x) { return PolyValue(x, a, b, c); };
+  const auto value = [=](double x) { return PolyValue(x, a, b, c); };
   const std::optional<TWalkChunks> walk = PlanDenseWalk(xl, xr, h);
   if (walk) {
     DenseExtremes(*walk, value, ymin, ymax);
@@ -117,7 +117,7 @@ void DrawAutoPlot() {
   if (xReach < kNear && yReach < kNear) {
     const TCoord nx0 = static_cast<TCoord>(x0);
     const TCoord ny0 = static_cast<TCoord>(y0);
-    const auto point = [&](double x) {
+    const auto point = [=](double x) {
       const double y = PolyValue(x, a, b, c);
       const TCoord Y = ny0 - RoundNearestEven(static_cast<Extended>(y) * sy);
       const TCoord X = RoundNearestEven(static_cast<Extended>(x) * sx) + nx0;
@@ -138,7 +138,7 @@ void DrawAutoPlot() {
     });
     return;
   }
-  const auto point = [&](double x) {
+  const auto point = [=](double x) {
     const double y = PolyValue(x, a, b, c);
     const TCoord Y = ToCoord(y0 - RoundNearestEven(static_cast<Extended>(y) * sy));
     const TCoord X = ToCoord(RoundNearestEven(static_cast<Extended>(x) * sx) + x0);
