@@ -54,6 +54,10 @@ double TWalkChunks::FirstPoint(std::size_t i) const { return WalkPointAt(plan_, 
 std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h) {
   const std::uint64_t threshold = gThreshold;
   if (threshold == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+  // A pass far below the threshold is left to the plain walk at once, which
+  // makes its own checks. A step rounds to at most 1.5 times its size, so
+  // such a walk has at most 0.75 times the threshold's points.
+  if (threshold > 1 && xl < xr && h > 0 && (xr - xl) / h < static_cast<double>(threshold / 2)) return std::nullopt;
   TWalkChunks w;
   w.plan_ = PlanWalk(xl, xr, h);  // refuses as the plain walk would
   const std::uint64_t n = w.plan_.Count;
