@@ -100,9 +100,18 @@ void DrawAutoPlot() {
   canvas->MoveTo(10, axisY);
   canvas->LineTo(plotW + 10, axisY);
 
-  const TCoord labelX = ToCoord(x0 + 5);
-  canvas->TextOut(labelX, baseY - plotH, FormatGeneral(ymax, 6));
-  canvas->TextOut(labelX, baseY, FormatGeneral(ymin, 6));
+  // Beside the y axis while it stands in the plot area; where it lies beyond
+  // an edge, the values stay in view at that edge.
+  const std::string maxText = FormatGeneral(ymax, 6);
+  const std::string minText = FormatGeneral(ymin, 6);
+  Wide labelX = x0 + 5;
+  if (x0 < 10) {
+    labelX = 15;
+  } else if (x0 > Wide{plotW} + 10) {
+    labelX = Wide{plotW} + 10 - std::max(canvas->TextWidth(maxText), canvas->TextWidth(minText));
+  }
+  canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
+  canvas->TextOut(ToCoord(labelX), baseY, minText);
 
   // Neighbouring arguments mostly fall on the pixel just set; setting it
   // again changes nothing, as nothing else is drawn in between.
