@@ -1,6 +1,6 @@
 // Dense passes of both plot windows on the interface thread alone and on the
-// worker pool, side by side: the grid plot's curve and the whole auto-scaled
-// pass (extreme scan and curve), from 8,001 to 10^7 points.
+// worker pool, side by side: the grid plot's pass and the auto-scaled pass
+// (extreme scan and curve), from 8,001 to 10^7 points.
 //
 // threads: 0 every pass on the interface thread (the reference), -1 the
 // default settings (the pool from DensePassThreshold() points on), k > 0
@@ -55,10 +55,11 @@ void Finish(benchmark::State& state) {
   SetDensePassThreads(0);
 }
 
-void BM_GridCurve(benchmark::State& state) {
+// The grid plot's pass as its resize handler draws it: fill, dotted grid, curve.
+void BM_GridPass(benchmark::State& state) {
   SetParams(state.range(0));
   SetThreads(state.range(1));
-  for (auto _ : state) PlotGridCurve();
+  for (auto _ : state) Form2->FormResize(nullptr);
   Finish(state);
 }
 
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
   const std::int64_t cores = DensePool().Threads();
   std::printf("worker threads: %lld (one per core)\n", static_cast<long long>(cores));
-  Register("BM_GridCurve", BM_GridCurve, cores, ExtraThreads());
+  Register("BM_GridPass", BM_GridPass, cores, ExtraThreads());
   Register("BM_AutoPass", BM_AutoPass, cores, ExtraThreads());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
