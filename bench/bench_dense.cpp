@@ -1,11 +1,13 @@
 // Dense passes of both plot windows on the interface thread alone and on the
-// worker pool, side by side: the grid plot's pass and the auto-scaled pass
-// (extreme scan and curve), from 8,001 to 10^7 points.
+// worker pool, side by side: the grid plot's curve, its whole pass and the
+// auto-scaled pass (extreme scan and curve), from 8,001 to 10^7 points.
 //
-// threads: 0 every pass on the interface thread (the reference), -1 the
-// default settings (the pool from DensePassThreshold() points on), k > 0
-// every pass on a pool of k threads. POLYPLOT_BENCH_THREADS="1,2,4" adds pool
-// sizes at 10^6 and 10^7 points, to see how a pass scales.
+// The argument "threads": 0 every pass on the interface thread (the
+// reference), -1 the default settings (the pool from DensePassThreshold()
+// points on), k > 0 every pass on a pool of k workers. The counter "threads"
+// is the number of threads that compute: the workers and the interface
+// thread, which takes chunks too while it waits. POLYPLOT_BENCH_THREADS="1,2,4"
+// adds pool sizes at 10^6 and 10^7 points, to see how a pass scales.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -50,9 +52,19 @@ void SetThreads(std::int64_t threads) {
 
 void Finish(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
-  state.counters["threads"] = state.range(1) == 0 ? 1 : DensePool().Threads();
+  // Computing threads: the pool's workers and the interface thread, which
+  // takes chunks too while it waits.
+  state.counters["threads"] = state.range(1) == 0 ? 1 : DensePool().Threads() + 1;
   SetDensePassThreshold(kDefaultDenseThreshold);
   SetDensePassThreads(0);
+}
+
+// The grid plot's curve alone.
+void BM_GridCurve(benchmark::State& state) {
+  SetParams(state.range(0));
+  SetThreads(state.range(1));
+  for (auto _ : state) PlotGridCurve();
+  Finish(state);
 }
 
 // The grid plot's pass as its resize handler draws it: fill, dotted grid, curve.
@@ -115,7 +127,8 @@ int main(int argc, char** argv) {
   Form3->Show();
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
   const std::int64_t cores = DensePool().Threads();
-  std::printf("worker threads: %lld (one per core)\n", static_cast<long long>(cores));
+  std::printf("worker threads: %lld (one per core), and the interface thread\n", static_cast<long long>(cores));
+  Register("BM_GridCurve", BM_GridCurve, cores, ExtraThreads());
   Register("BM_GridPass", BM_GridPass, cores, ExtraThreads());
   Register("BM_AutoPass", BM_AutoPass, cores, ExtraThreads());
   benchmark::RunSpecifiedBenchmarks();

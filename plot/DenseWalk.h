@@ -16,8 +16,11 @@
 #include "model/NumericText.h"
 #include "plot/WorkerPool.h"
 
-// Passes of at least this many points go to the pool.
-inline constexpr std::uint64_t kDefaultDenseThreshold = 30'000;
+// Passes of at least this many points go to the pool. Measured: from 16,000
+// points on both plots' passes are faster there; at 8,001 (the initial
+// texts) the grid plot's whole pass was slower, as the workers wake up
+// after its labels.
+inline constexpr std::uint64_t kDefaultDenseThreshold = 20'000;
 std::uint64_t DensePassThreshold();
 // UINT64_MAX keeps every pass on the interface thread (the reference path).
 void SetDensePassThreshold(std::uint64_t points);

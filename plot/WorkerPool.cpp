@@ -31,7 +31,25 @@ void TWorkerPool::Start(std::size_t count, std::function<void(std::size_t)> task
 
 void TWorkerPool::Wait(std::size_t i) {
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return finished_[i] != 0; });
+  while (finished_[i] == 0) {
+    if (next_ < count_) {
+      // Rather than sit idle, the waiting thread takes the next task itself:
+      // a pass goes on at once even while the workers are still waking up.
+      Run(lock, next_++);
+      continue;
+    }
+    done_.wait(lock);
+  }
+}
+
+void TWorkerPool::Run(std::unique_lock<std::mutex>& lock, std::size_t i) {
+  ++running_;
+  lock.unlock();
+  task_(i);
+  lock.lock();
+  --running_;
+  finished_[i] = 1;
+  done_.notify_all();
 }
 
 void TWorkerPool::Finish(std::size_t from) {
@@ -49,13 +67,6 @@ void TWorkerPool::Work() {
   for (;;) {
     work_.wait(lock, [&] { return stop_ || next_ < count_; });
     if (stop_) return;
-    const std::size_t i = next_++;
-    ++running_;
-    lock.unlock();
-    task_(i);
-    lock.lock();
-    --running_;
-    finished_[i] = 1;
-    done_.notify_all();
+    Run(lock, next_++);
   }
 }

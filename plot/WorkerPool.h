@@ -1,6 +1,7 @@
 #pragma once
 // A small pool of threads that only compute. Started once, idle between
-// batches; one batch at a time, given and waited for by one thread.
+// batches; one batch at a time, given and waited for by one thread, which
+// takes tasks itself while it waits.
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -21,7 +22,7 @@ class TWorkerPool {
   // Hands out task(0) .. task(count - 1), lowest index first, and returns at
   // once. A task must not throw.
   void Start(std::size_t count, std::function<void(std::size_t)> task);
-  // Until task i has run.
+  // Until task i has run; meanwhile the caller runs tasks not yet begun.
   void Wait(std::size_t i);
   // Tasks from `from` on that no thread has begun are skipped; returns when
   // no thread runs a task of the batch any more.
@@ -29,6 +30,8 @@ class TWorkerPool {
 
  private:
   void Work();
+  // Runs task i with the lock released; the lock is held on entry and exit.
+  void Run(std::unique_lock<std::mutex>& lock, std::size_t i);
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
