@@ -416,15 +416,17 @@ TPlotParams Params(double xl, double xr, double h, double a, double b, double c,
   return p;
 }
 
-TEST_F(DensePass, WorkedExamplesGiveTheSamePictureAndError) {
-  Watchdog dog(300, "worked examples");
+TEST_F(DensePass, KnownCasesGiveTheSamePictureAndError) {
+  Watchdog dog(300, "known cases");
   const std::string overflow = std::string(typeid(EOverflow).name()) + ": Floating point overflow";
   const std::string zeroDivide = std::string(typeid(EZeroDivide).name()) + ": Floating point division by zero";
   const std::string invalid = std::string(typeid(EInvalidOp).name()) + ": Invalid floating point operation";
   struct Row {
     PassCase c;
     std::string error;
+    bool drawsPoints = false;  // red pixels before the failure
   };
+  const double high = kMax - 40001 * kMaxUlp;  // 20,001 points below the largest double
   const Row rows[] = {
       {{"grid, initial texts", Plot::Grid, Params(-4, 4, 0.001, 1, 1, 1), 498, 711}, ""},
       {{"auto, initial texts", Plot::Auto, Params(-4, 4, 0.001, 1, 1, 1), 505, 385}, ""},
@@ -442,11 +444,23 @@ TEST_F(DensePass, WorkedExamplesGiveTheSamePictureAndError) {
       {{"auto, step overflows", Plot::Auto, Params(1e308, 1.7e308, 1e308, 0, 0, 1), 505, 385}, overflow},
       {{"grid, x times scale leaves 64 bits", Plot::Grid, Params(0, 1e18, 1e13, 0, 0, 0, 0, 0, 10), 498, 711},
        invalid},
+      {{"grid, points near 0 drawn, then y times scale leaves 64 bits", Plot::Grid,
+        Params(-0x1p-13, 2, (2 + 0x1p-13) / 200000, 0, 0, 0, 0, 0x1p43, 1 << 20), 498, 711},
+       invalid,
+       true},
+      {{"auto, the step after 20,001 points overflows", Plot::Auto, Params(high, kMax, 2 * kMaxUlp, 0, 1e-300, 1), 505,
+        385},
+       overflow},
+      {{"auto, downwards until the step overflows", Plot::Auto, Params(-high, -high, -2 * kMaxUlp, 0, 0, 1), 505, 385},
+       overflow},
   };
   for (unsigned threads : {1u, 4u}) {
     for (const Row& row : rows) {
       const TPassResult r = ExpectSame(row.c, threads);
       EXPECT_EQ(r.error, row.error) << row.c.name;
+      if (row.drawsPoints) {
+        EXPECT_NE(std::count(r.px.begin(), r.px.end(), TColor{0x0000FF}), 0) << row.c.name;
+      }
     }
   }
 }
