@@ -3,36 +3,51 @@ BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-san test-tsan bench screenshots clean
+.PHONY: all deps deps-run configure build run test test-unit test-san test-tsan bench screenshots check-isolation clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps test
 
+deps-run:
+	@bash scripts/install-deps run
+
+# The build dir with the tests (BUILD_TESTING on), configured anew when it
+# was made by `make run` without them.
 configure: deps
-	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+	@if ! grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt; then cmake -S . -B $(BUILD) $(CMAKE_GEN) -DBUILD_TESTING=ON; fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: a build dir that does not exist yet is configured without
+# the tests, so neither GoogleTest, Google Benchmark nor X11 headers are needed.
+run: deps-run
+	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) $(CMAKE_GEN) -DBUILD_TESTING=OFF; fi
+	cmake --build $(BUILD) -j $(JOBS) --target polyplot
 	@bash scripts/run-polyplot $(BUILD)/polyplot
 
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Every test of the build (unit, window, e2e, the screenshots), then the unit
+# and window tests again under AddressSanitizer and UBSan, and the dense
+# passes under ThreadSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
 	$(MAKE) --no-print-directory test-tsan
 
-# The unit and window tests again, under AddressSanitizer and UBSan.
+# The unit and window tests only (no X server, no sanitizer build).
+test-unit: build
+	ctest --test-dir $(BUILD) -LE e2e --output-on-failure -j $(JOBS)
+
 test-san: deps
-	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYPLOT_SANITIZE=ON; fi
+	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DPOLYPLOT_SANITIZE=ON; fi
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(SAN_ENV) ctest --test-dir $(BUILD_SAN) -LE e2e --output-on-failure -j $(JOBS)
 
@@ -42,10 +57,10 @@ TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(
             POLYPLOT_DENSE_CASES=12 QT_QPA_PLATFORM=offscreen
 
 test-tsan: deps
-	@if [ ! -f $(BUILD_TSAN)/build.ninja ]; then cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@if [ ! -f $(BUILD_TSAN)/build.ninja ]; then cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DBUILD_TESTING=ON \
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread; fi
-	cmake --build $(BUILD_TSAN) -j $(JOBS) --target plot_test_dense_pass
-	$(TSAN_ENV) $(BUILD_TSAN)/tests/plot_test_dense_pass
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target plot_test_DenseWalk
+	$(TSAN_ENV) $(BUILD_TSAN)/tests/plot_test_DenseWalk
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
@@ -53,6 +68,10 @@ bench: build
 # Pictures of the windows for the README, into docs/.
 screenshots: build
 	bash scripts/screenshots $(BUILD)/polyplot
+
+# Each test binary with each test alone, and shuffled with 20 seeds.
+check-isolation: build
+	bash scripts/check-test-isolation $(BUILD) 20 $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN)

@@ -42,14 +42,15 @@ bool Step(double x, double h, double& next) {
 }
 
 // A stretch of doubles over which the walk's step is the same addition:
-// from a point x of the zone with x + h <= Top, the sum lies where doubles
-// are the multiples of 2^Exp and 64-bit values the multiples of 2^(Exp-11)
-// (or every sum is exact), so x + h rounded twice is x + a with a that does
-// not depend on x, except for an exact tie, where it depends on the parity of
-// x / 2^Exp; a step from such a tie lands on an even multiple, and from even
-// multiples the advance is again the same. Zones are half open upwards:
-// [2^E, 2^(E+1)) for x > 0, [-2^(E+1), -2^E) for x < 0, and one zone
-// [-2^-1021, 2^-1021) of spacing 2^-1074, where every such sum is exact.
+// from a point x of the zone whose sum x + h stays at or below the zone's
+// upper end, the sum lies where doubles are the multiples of 2^Exp and
+// 64-bit values the multiples of 2^(Exp-11) (or every sum is exact), so x + h
+// rounded twice is x + a with an a that does not depend on x, except for an
+// exact tie, where it depends on the parity of x / 2^Exp; a step from such a
+// tie lands on an even multiple, and from even multiples the advance is again
+// one and the same. Zones are half open upwards: [2^E, 2^(E+1)) for x > 0,
+// [-2^(E+1), -2^E) for x < 0, and one zone [-2^-1021, 2^-1021) of spacing
+// 2^-1074, where every such sum is exact.
 struct Zone {
   int Exp;           // spacing 2^Exp
   std::int64_t Top;  // the zone's upper end in units of the spacing
@@ -93,9 +94,11 @@ class UpwardWalk {
   Outcome Run() {
     if (target_ == 0) return Outcome::Found;
     for (;;) {
-      // Two plain steps within the zone give its advance; then the points
-      // whose step stays within the zone are counted at once, and a plain
-      // step leaves the zone.
+      // A first plain step within the zone settles the parity after a tie,
+      // a second one gives the zone's advance; then the points whose step
+      // stays within the zone are counted at once, and a plain step leaves
+      // the zone. So every turn of this loop ends in a higher zone, and a
+      // walk of at most 10^7 points meets a few dozen zones with points.
       const Zone z = ZoneOf(x_);
       if (Uniform(z, x_, h_)) {
         if (const Outcome o = Plain(); o != Outcome::Going) return o;
@@ -128,11 +131,12 @@ class UpwardWalk {
   }
 
   // From x_, the points x_ + j·a (a = advance units of zone z, a > 0), as
-  // long as the step from each stays within the zone.
+  // long as the step from each stays within the zone; ends on the last
+  // point visited, or on the first whose step leaves the zone.
   Outcome Jump(const Zone& z, std::int64_t advance) {
     const std::int64_t from = Units(x_, z.Exp);
     const auto ceilStep = static_cast<std::int64_t>(std::ceil(std::ldexp(h_, -z.Exp)));
-    // Points from..from+(n-1)·a step within the zone; the n-th does not.
+    // The steps from from .. from + (n-1)·a stay within the zone.
     const std::int64_t n = (z.Top - ceilStep - from) / advance + 1;
     std::int64_t steps = n;
     bool reached = false;
@@ -151,7 +155,7 @@ class UpwardWalk {
       index_ = target_;
       return Outcome::Found;
     }
-    if (last >= MaxWalkPoints || (reached && last + 1 > MaxWalkPoints)) return Outcome::TooMany;
+    if (last >= MaxWalkPoints) return Outcome::TooMany;
     x_ = std::ldexp(static_cast<double>(from + steps * advance), z.Exp);
     index_ = last;
     return reached ? Outcome::Reached : Outcome::Going;

@@ -367,10 +367,10 @@ std::string FirstDifference(const TPassResult& a, const TPassResult& b, int w) {
          std::to_string(first / w) + ")";
 }
 
-class DensePass : public ::testing::Test {
+class DensePass : public TStartUpTest {
  protected:
   void SetUp() override {
-    CreateProgramForms();
+    TStartUpTest::SetUp();
     SetDecimalSeparator(U',');
     StoreQuiet();
     Form1->Show();
@@ -381,8 +381,7 @@ class DensePass : public ::testing::Test {
   }
   void TearDown() override {
     StoreQuiet();
-    EXPECT_TRUE(Reports().Texts.empty());
-    Reports().Clear();
+    TStartUpTest::TearDown();
   }
 
   // The reference pass, then the pool with `threads`; returns the reference.

@@ -170,11 +170,10 @@ bool AllFinite(const TEvalCoefs& e) {
   return true;
 }
 
+// One run of random actions on the program as it starts, its control panel
+// shown.
 void RunSeed(std::uint32_t seed) {
   SetDecimalSeparator(U',');
-  CreateProgramForms();
-  Application->MainForm()->Show();
-  ProcessEvents();
   const std::string seedText = "POLYPLOT_SEED=" + std::to_string(seed);
   std::printf("%s\n", seedText.c_str());
   std::fflush(stdout);
@@ -295,6 +294,7 @@ void RunSeed(std::uint32_t seed) {
   EXPECT_TRUE(badLabels.empty()) << badLabels.front();
   EXPECT_GT(labels, 0u);  // the run did draw labels
   EXPECT_TRUE(Form1->Visible());
+  Reports().Clear();
 }
 
 // Runs this binary again for one seed; its exit status, or -1 when it did
@@ -329,7 +329,9 @@ int RunSeedAlone(std::uint32_t seed, std::chrono::seconds limit) {
 
 }  // namespace
 
-TEST(RandomUserActions, SurviveThousandsOfActions) {
+using RandomUserActions = TControlPanelTest;
+
+TEST_F(RandomUserActions, SurviveThousandsOfActions) {
   if (const char* s = std::getenv("POLYPLOT_SEED")) {
     RunSeed(static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10)));
     return;
