@@ -16,10 +16,11 @@
 #include "model/NumericText.h"
 #include "plot/WorkerPool.h"
 
-// Passes of at least this many points go to the pool. Measured: from 16,000
-// points on both plots' passes are faster there; at 8,001 (the initial
-// texts) the grid plot's whole pass was slower, as the workers wake up
-// after its labels.
+// Passes of at least this many points go to the pool. Measured on 15 cores:
+// the auto-scaled pass gains there from 16,000 points on, the grid plot's
+// whole pass breaks even at 16,000 and gains from 32,000; at 8,001 (the
+// initial texts) the grid pass was slower there, its workers waking up after
+// the labels.
 inline constexpr std::uint64_t kDefaultDenseThreshold = 20'000;
 std::uint64_t DensePassThreshold();
 // UINT64_MAX keeps every pass on the interface thread (the reference path).
