@@ -5,7 +5,7 @@ BUILD_TSAN ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-run configure build run test test-unit test-san test-tsan bench screenshots check-isolation clean
+.PHONY: all deps deps-run configure build run test test-unit test-san test-tsan test-soft-long bench screenshots check-isolation clean
 
 all: build
 
@@ -61,6 +61,11 @@ test-tsan: deps
 	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread; fi
 	cmake --build $(BUILD_TSAN) -j $(JOBS) --target plot_test_DenseWalk
 	$(TSAN_ENV) $(BUILD_TSAN)/tests/plot_test_DenseWalk
+
+# The software extended type against the x87 unit with 10^9 operand pairs per
+# operation (some minutes; not part of `make test`).
+test-soft-long: build
+	cmake --build $(BUILD) --target test-soft-long
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done

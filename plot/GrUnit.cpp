@@ -30,7 +30,7 @@ inline TCoord ToCoord(Wide v) {
 }
 
 // Products known to stay within this need no range check when summed.
-constexpr Extended kNear = 0x1p61L;
+constexpr Extended kNear = 0x1p61;
 
 }  // namespace
 
@@ -86,8 +86,8 @@ void DrawAutoPlot() {
     });
   }
 
-  const double sy = StoreDouble(CheckedDivide(plotH, std::fabs(static_cast<Extended>(ymax) - ymin)));
-  const double sx = StoreDouble(CheckedDivide(plotW, std::fabs(static_cast<Extended>(xr) - xl)));
+  const double sy = StoreDouble(CheckedDivide(plotH, Abs(static_cast<Extended>(ymax) - ymin)));
+  const double sx = StoreDouble(CheckedDivide(plotW, Abs(static_cast<Extended>(xr) - xl)));
 
   // Column of argument 0: XLeft lands on column 10, on either side of 0.
   const Wide x0 = Wide{10} - RoundNearestEven(static_cast<Extended>(xl) * sx);
@@ -120,9 +120,9 @@ void DrawAutoPlot() {
   // every value between ymin and ymax, and rounding keeps order: when the
   // largest products stay within +-2^61, no product of a point can fail and
   // no sum can leave 64 bits, and the loop goes without checks.
-  const Extended xReach = std::max(std::fabs(static_cast<Extended>(xl)), std::fabs(static_cast<Extended>(xr))) * sx;
-  const Extended yReach = std::max(std::fabs(static_cast<Extended>(ymin)), std::fabs(static_cast<Extended>(ymax))) *
-                          std::fabs(static_cast<Extended>(sy));
+  const Extended xReach = std::max(Abs(static_cast<Extended>(xl)), Abs(static_cast<Extended>(xr))) * sx;
+  const Extended yReach = std::max(Abs(static_cast<Extended>(ymin)), Abs(static_cast<Extended>(ymax))) *
+                          Abs(static_cast<Extended>(sy));
   if (xReach < kNear && yReach < kNear) {
     const TCoord nx0 = static_cast<TCoord>(x0);
     const TCoord ny0 = static_cast<TCoord>(y0);

@@ -44,7 +44,7 @@ constexpr std::uint64_t kMax = MaxWalkPoints;
 
 enum class End { Reached, Overflow, Stalls, TooMany };
 
-// The walk as it is stated, one step at a time with a counter, stopped at
+// The walk itself, one step at a time with a counter, stopped at
 // the first point beyond the limit: how it ends, how many points it visited,
 // its last point and the points at the indices asked for.
 struct Plain {
