@@ -13,11 +13,11 @@ cx=$CX
 cy=$CY
 
 # The four entry buttons, with the initial texts, then "вариант2".
-e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
-e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
-e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
-e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
-e2e_click $((cx + 328 + 37)) $((cy + 200 + 12)) # Button2 "вариант2"
+e2e_press Button6   # "масштаб"
+e2e_press Button5   # the argument bounds
+e2e_press Button4   # "шаг аргумента"
+e2e_press Button3   # the coefficients
+e2e_press Button2   # "вариант2"
 
 plot=$(e2e_wait_window "ГРАФИК(вариант2)")
 e2e_wait_geometry "$plot" $((509 + E2E_FRAME_LEFT)) $((1 + E2E_FRAME_TOP)) 505 385 ||

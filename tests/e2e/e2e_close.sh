@@ -8,22 +8,20 @@ source "$here/lib.sh" "$@"
 e2e_start_xvfb
 e2e_launch ru_RU.UTF-8
 # Initial texts under the comma: the four entry buttons, then both plots.
-for xy in "$((CX + 216 + 37)) $((CY + 20))" "$((CX + 152 + 130)) $((CY + 52))" \
-          "$((CX + 168 + 52)) $((CY + 108))" "$((CX + 72 + 200)) $((CY + 140))"; do
-  # shellcheck disable=SC2086
-  e2e_click $xy
+for button in Button6 Button5 Button4 Button3; do
+  e2e_press "$button"
 done
 e2e_window_gone polyplot || fail "an entry button was refused"
-e2e_click $((CX + 160 + 37)) $((CY + 212))
+e2e_press Button1
 grid=$(e2e_wait_window "ГРАФИК(вариант1)")
-e2e_click $((CX + 328 + 37)) $((CY + 212))
+e2e_press Button2
 auto=$(e2e_wait_window "ГРАФИК(вариант2)")
 
 # A closed plot window hides; its button shows it again where it was.
 e2e_close "$auto"
 e2e_wait_for 5 e2e_window_gone "ГРАФИК(вариант2)" || fail "closing вариант2 did not hide it"
 e2e_program_running || fail "closing a plot window ended the program"
-e2e_click $((CX + 328 + 37)) $((CY + 212))
+e2e_press Button2
 auto=$(e2e_wait_window "ГРАФИК(вариант2)")
 e2e_wait_geometry "$auto" 513 24 505 385 || fail "вариант2 came back at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H"
 

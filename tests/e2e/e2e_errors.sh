@@ -22,13 +22,13 @@ cx=$CX
 cy=$CY
 
 # a = 0, b = 0: y = 1 everywhere.
-e2e_type_into $((cx + 264 + 24)) $((cy + 160 + 14)) "0"
-e2e_type_into $((cx + 344 + 24)) $((cy + 160 + 14)) "0"
-e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
-e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
-e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
-e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
-e2e_click $((cx + 328 + 37)) $((cy + 200 + 12)) # Button2 "вариант2"
+e2e_type Edit1 "0"
+e2e_type Edit2 "0"
+e2e_press Button6   # "масштаб"
+e2e_press Button5   # the argument bounds
+e2e_press Button4   # "шаг аргумента"
+e2e_press Button3   # the coefficients
+e2e_press Button2   # "вариант2"
 expect_boxes 1 "constant polynomial"
 xdotool key Return
 expect_boxes 0 "after the box was dismissed"
@@ -39,9 +39,9 @@ xdotool windowraise "$plot"
 expect_boxes 0 "after a repaint of the same failure"
 
 # Scale 0 in the grid plot: refused once.
-e2e_type_into $((cx + 304 + 24)) $((cy + 8 + 12)) "0"
-e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
-e2e_click $((cx + 160 + 37)) $((cy + 200 + 12)) # Button1 "вариант1"
+e2e_type Edit7 "0"
+e2e_press Button6   # "масштаб"
+e2e_press Button1   # "вариант1"
 expect_boxes 1 "scale 0"
 xdotool key Return
 expect_boxes 0 "after the scale box was dismissed"

@@ -19,11 +19,11 @@ cy=$CY
 # plot window appears.
 plot=""
 for attempt in 1 2 3; do
-  e2e_click $((cx + 216 + 37)) $((cy + 8 + 12))   # Button6 "масштаб"
-  e2e_click $((cx + 152 + 130)) $((cy + 40 + 12)) # Button5, the argument bounds
-  e2e_click $((cx + 168 + 52)) $((cy + 96 + 12))  # Button4 "шаг аргумента"
-  e2e_click $((cx + 72 + 200)) $((cy + 128 + 12)) # Button3, the coefficients
-  e2e_click $((cx + 160 + 37)) $((cy + 200 + 12)) # Button1 "вариант1"
+  e2e_press Button6   # "масштаб"
+  e2e_press Button5   # the argument bounds
+  e2e_press Button4   # "шаг аргумента"
+  e2e_press Button3   # the coefficients
+  e2e_press Button1   # "вариант1"
   for _ in $(seq 50); do
     plot=$(e2e_find_window "ГРАФИК\(вариант1\)")
     [ -n "$plot" ] && break 2

@@ -20,6 +20,9 @@ E2E_FRAME_TOP=23
 
 e2e_cleanup() {
   local rc=$?
+  # A kill or wait of an ended process fails; that must not cut the clean-up
+  # short in a script that runs with `set -e`.
+  set +e
   if [ -n "$E2E_PROG_PID" ]; then
     kill "$E2E_PROG_PID" 2>/dev/null
     wait "$E2E_PROG_PID" 2>/dev/null
