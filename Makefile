@@ -4,7 +4,7 @@ BUILD_SAN  ?= build-san
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build run test test-san bench screenshots clean
+.PHONY: all deps configure build run test test-san test-soft-long bench screenshots clean
 
 all: build
 
@@ -33,6 +33,11 @@ test-san: deps
 	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYPLOT_SANITIZE=ON; fi
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(SAN_ENV) ctest --test-dir $(BUILD_SAN) -LE e2e --output-on-failure -j $(JOBS)
+
+# The software extended type against the x87 unit with 10^9 operand pairs per
+# operation (some minutes; not part of `make test`).
+test-soft-long: build
+	cmake --build $(BUILD) --target test-soft-long
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done

@@ -40,12 +40,12 @@ void CountWalk(double xl, double xr, double h) {
       // multiples of 2^-1074 below 2^-1021), so the walk is x + j·h and is
       // counted in units of 2^-1074 at once, instead of stepping through
       // values that the hardware handles slowly.
-      const auto units = [](double v) { return static_cast<std::int64_t>(static_cast<Extended>(v) * 0x1p1074L); };
+      const auto units = [](double v) { return StoreInt64(static_cast<Extended>(v) * 0x1p537 * 0x1p537); };
       const std::int64_t from = units(x), by = units(h), to = units(std::min(xr, kNormal));
       const std::uint64_t steps = static_cast<std::uint64_t>((to - from + by - 1) / by);  // first j with x + j·h >= to
       if (points - 1 + steps > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
       points += steps - 1;  // x + h .. x + (steps - 1)·h were visited
-      x = static_cast<double>(static_cast<Extended>(from + static_cast<std::int64_t>(steps) * by) * 0x1p-1074L);
+      x = static_cast<double>(static_cast<Extended>(from + static_cast<std::int64_t>(steps) * by) * 0x1p-1074);
       if (!(x < xr)) return;
       if (++points > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
       continue;
@@ -87,17 +87,17 @@ void CheckWalk(double xl, double xr, double h) {
   if (!(h > 0)) throw ERefusedParams(kStepNotPositive);
 
   const Extended left = xl, step = h;
-  const Extended reach = std::max(std::fabs(left), std::fabs(static_cast<Extended>(xr))) + step;
-  const Extended slack = reach * 0x1p-52L;
+  const Extended reach = std::max(Abs(left), Abs(static_cast<Extended>(xr))) + step;
+  const Extended slack = reach * 0x1p-52;
   const Extended span = static_cast<Extended>(xr) - left;
-  constexpr Extended kLimit = MaxWalkPoints;
-  const bool beyond = span / (step + slack) * (1 - 0x1p-40L) > kLimit;
+  constexpr Extended kLimit = static_cast<std::int64_t>(MaxWalkPoints);
+  const bool beyond = span / (step + slack) * (1 - 0x1p-40) > kLimit;
   if (step > slack) {
-    if ((span / (step - slack) + 1) * (1 + 0x1p-40L) <= kLimit) return;
+    if ((span / (step - slack) + 1) * (1 + 0x1p-40) <= kLimit) return;
     if (beyond) throw ERefusedParams(kTooManyPoints);
   } else if (beyond) {
-    const Extended calm = step * 0x1p52L;
-    if (left > -calm && left + step * (2.001L * kLimit) < calm) throw ERefusedParams(kTooManyPoints);
+    const Extended calm = step * 0x1p52;
+    if (left > -calm && left + step * (2.001 * kLimit) < calm) throw ERefusedParams(kTooManyPoints);
   }
   CountWalk(xl, xr, h);
 }

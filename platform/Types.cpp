@@ -57,9 +57,13 @@ QColor ToQColor(TColor color) {
 
 QString FontFamily(const std::string& name) {
   const QString wanted = QString::fromStdString(name);
+  // Liberation Sans (fonts-liberation2) has Cyrillic letters and is narrow
+  // enough that every label and caption fits the width the layout gives it.
+  const QString narrow = QStringLiteral("Liberation Sans");
   if (qApp != nullptr) {
     static const QStringList families = QFontDatabase::families();
     if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
+    if (families.contains(narrow, Qt::CaseInsensitive)) return narrow;
   }
   // Has Cyrillic letters and is on every Debian machine with fonts-dejavu-core.
   return QStringLiteral("DejaVu Sans");

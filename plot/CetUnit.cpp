@@ -44,7 +44,7 @@ std::int32_t CheckedScale() {
 }
 
 // Half of n, rounded to nearest with ties to even.
-TCoord Half(int n) { return RoundNearestEven(static_cast<Extended>(n) / 2.0L); }
+TCoord Half(int n) { return RoundNearestEven(static_cast<Extended>(n) / 2.0); }
 
 // Axis geometry of the client area at the moment a routine starts.
 struct TFrame {
@@ -57,8 +57,8 @@ TFrame ReadFrame(std::int32_t s) {
   TFrame f;
   f.cx = Half(cw);
   f.cy = Half(ch);
-  f.hx = RoundNearestEven(static_cast<Extended>(cw) / 2.0L - kAxisMargin);
-  f.hy = RoundNearestEven(static_cast<Extended>(ch) / 2.0L - kAxisMargin);
+  f.hx = RoundNearestEven(static_cast<Extended>(cw) / 2.0 - kAxisMargin);
+  f.hy = RoundNearestEven(static_cast<Extended>(ch) / 2.0 - kAxisMargin);
   f.t = Half(s);
   f.s = s;
   return f;

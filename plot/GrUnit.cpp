@@ -28,7 +28,7 @@ inline TCoord ToCoord(Wide v) {
 }
 
 // Products known to stay within this need no range check when summed.
-constexpr Extended kNear = 0x1p61L;
+constexpr Extended kNear = 0x1p61;
 
 }  // namespace
 
@@ -78,8 +78,8 @@ void DrawAutoPlot() {
     if (y > ymax) ymax = y;
   });
 
-  const double sy = StoreDouble(CheckedDivide(plotH, std::fabs(static_cast<Extended>(ymax) - ymin)));
-  const double sx = StoreDouble(CheckedDivide(plotW, std::fabs(static_cast<Extended>(xr) - xl)));
+  const double sy = StoreDouble(CheckedDivide(plotH, Abs(static_cast<Extended>(ymax) - ymin)));
+  const double sx = StoreDouble(CheckedDivide(plotW, Abs(static_cast<Extended>(xr) - xl)));
 
   // Column of argument 0: XLeft lands on column 10, on either side of 0.
   const Wide x0 = Wide{10} - RoundNearestEven(static_cast<Extended>(xl) * sx);
@@ -92,9 +92,18 @@ void DrawAutoPlot() {
   canvas->MoveTo(10, axisY);
   canvas->LineTo(plotW + 10, axisY);
 
-  const TCoord labelX = ToCoord(x0 + 5);
-  canvas->TextOut(labelX, baseY - plotH, FormatGeneral(ymax, 6));
-  canvas->TextOut(labelX, baseY, FormatGeneral(ymin, 6));
+  // Beside the y axis while it stands in the plot area; where it lies beyond
+  // an edge, the values stay in view at that edge.
+  const std::string maxText = FormatGeneral(ymax, 6);
+  const std::string minText = FormatGeneral(ymin, 6);
+  Wide labelX = x0 + 5;
+  if (x0 < 10) {
+    labelX = 15;
+  } else if (x0 > Wide{plotW} + 10) {
+    labelX = Wide{plotW} + 10 - std::max(canvas->TextWidth(maxText), canvas->TextWidth(minText));
+  }
+  canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
+  canvas->TextOut(ToCoord(labelX), baseY, minText);
 
   // Neighbouring arguments mostly fall on the pixel just set; setting it
   // again changes nothing, as nothing else is drawn in between.
@@ -103,9 +112,9 @@ void DrawAutoPlot() {
   // every value between ymin and ymax, and rounding keeps order: when the
   // largest products stay within +-2^61, no product of a point can fail and
   // no sum can leave 64 bits, and the loop goes without checks.
-  const Extended xReach = std::max(std::fabs(static_cast<Extended>(xl)), std::fabs(static_cast<Extended>(xr))) * sx;
-  const Extended yReach = std::max(std::fabs(static_cast<Extended>(ymin)), std::fabs(static_cast<Extended>(ymax))) *
-                          std::fabs(static_cast<Extended>(sy));
+  const Extended xReach = std::max(Abs(static_cast<Extended>(xl)), Abs(static_cast<Extended>(xr))) * sx;
+  const Extended yReach = std::max(Abs(static_cast<Extended>(ymin)), Abs(static_cast<Extended>(ymax))) *
+                          Abs(static_cast<Extended>(sy));
   if (xReach < kNear && yReach < kNear) {
     const TCoord nx0 = static_cast<TCoord>(x0);
     const TCoord ny0 = static_cast<TCoord>(y0);

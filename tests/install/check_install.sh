@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a scratch prefix and checks that a desktop finds
-# the program: the binary, its desktop entry and its icons.
+# the program: the binary, its desktop entry and its icons, and that the
+# entry is valid.
 set -eu
 build=${1:?usage: $0 BUILD_DIR}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/polyplot-install.XXXXXX")
@@ -15,4 +16,10 @@ done
 [ -x "$prefix/bin/polyplot" ] || { echo "bin/polyplot is not executable" >&2; exit 1; }
 grep -qx 'Exec=polyplot' "$prefix/share/applications/polyplot.desktop" || { echo "desktop entry does not start polyplot" >&2; exit 1; }
 grep -qx 'Icon=polyplot' "$prefix/share/applications/polyplot.desktop" || { echo "desktop entry names no icon" >&2; exit 1; }
+# One main category, so a menu lists the program once: the validator has
+# nothing to say, not even a hint.
+command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate is missing (desktop-file-utils)" >&2; exit 1; }
+said=$(desktop-file-validate "$prefix/share/applications/polyplot.desktop" 2>&1) ||
+  { echo "desktop entry is not valid: $said" >&2; exit 1; }
+[ -z "$said" ] || { echo "desktop-file-validate: $said" >&2; exit 1; }
 echo "installed layout ok"

@@ -333,7 +333,7 @@ std::uint64_t StatedCount(double xl, double xr, double h) {
   std::uint64_t count = 1;
   double x = xl;
   for (;;) {
-    volatile Extended sum = static_cast<Extended>(x) + h;
+    const Extended sum = static_cast<Extended>(x) + h;
     const double next = static_cast<double>(sum);
     if (std::isinf(next) || !(next < xr)) return count;
     if (++count > MaxWalkPoints) return count;

@@ -54,8 +54,8 @@ TEST(SetupFloatingPoint, RestoresNearestFullPrecisionMaskedNoFlushing) {
   EXPECT_EQ(X87ControlWord() & 0x0F3F, 0x033F);
   EXPECT_EQ(Mxcsr() & 0xFFC0, 0x1F80);
   // The 64-bit significand is in use: 1 + 2^-63 survives.
-  volatile Extended one = 1;
-  volatile Extended tiny = 0x1p-63L;
+  volatile long double one = 1;
+  volatile long double tiny = 0x1p-63L;
   EXPECT_NE(one + tiny, one);
   // Subnormals are kept in double arithmetic.
   volatile double smallest = 0x1p-1022;
@@ -64,18 +64,18 @@ TEST(SetupFloatingPoint, RestoresNearestFullPrecisionMaskedNoFlushing) {
 #endif
 
 TEST(CheckedDivide, RaisesForZeroDivisor) {
-  EXPECT_EQ(CheckedDivide(1, 4), 0.25L);
+  EXPECT_EQ(CheckedDivide(1, 4), Extended(0.25));
   CheckRaises([] { CheckedDivide(3, 0); }, Raises<EZeroDivide>("Floating point division by zero"));
-  CheckRaises([] { CheckedDivide(-3, -0.0L); }, Raises<EZeroDivide>("Floating point division by zero"));
+  CheckRaises([] { CheckedDivide(-3, -0.0); }, Raises<EZeroDivide>("Floating point division by zero"));
   CheckRaises([] { CheckedDivide(0, 0); }, Raises<EInvalidOp>(kInvalidOp));
 }
 
 TEST(StoreDouble, OverflowOfTheDoubleRange) {
   EXPECT_EQ(Bits(StoreDouble(static_cast<Extended>(DBL_MAX))), Bits(DBL_MAX));
   CheckRaises([] { StoreDouble(static_cast<Extended>(DBL_MAX) * 2); }, Raises<EOverflow>(kOverflow));
-  CheckRaises([] { StoreDouble(-1e309L); }, Raises<EOverflow>(kOverflow));
-  EXPECT_EQ(Bits(StoreDouble(1e-330L)), Bits(0.0));  // underflow is silent
-  EXPECT_EQ(Bits(StoreDouble(-1e-330L)), Bits(-0.0));
+  CheckRaises([] { StoreDouble(-Extended(1e308) * 10); }, Raises<EOverflow>(kOverflow));
+  EXPECT_EQ(Bits(StoreDouble(Extended(1e-300) * 1e-30)), Bits(0.0));  // underflow is silent
+  EXPECT_EQ(Bits(StoreDouble(Extended(-1e-300) * 1e-30)), Bits(-0.0));
 }
 
 // ---------------------------------------------------------- RoundNearestEven
@@ -86,24 +86,26 @@ TEST(RoundNearestEven, TiesGoToEven) {
     std::int64_t expected;
   };
   const Row rows[] = {
-      {150.5L, 150},
-      {151.5L, 152},
-      {-2.5L, -2},
-      {-3.5L, -4},
-      {-0.5L, 0},
-      {0.5L, 0},
-      {1.5L, 2},
-      {2.4999999L, 2},
-      {2.5000001L, 3},
-      {-2.5000001L, -3},
-      {0.49999999999999999995L, 0},
-      {-0.0L, 0},
-      {1e18L, 1000000000000000000},
-      {0x1p62L + 0.5L, 0x4000000000000000},
-      {0x1p62L + 1.5L, 0x4000000000000002},
-      {-0x1p62L - 2.5L, -0x4000000000000002},
-      {0x1p63L - 1, INT64_MAX},
-      {-0x1p63L, INT64_MIN},
+      {150.5, 150},
+      {151.5, 152},
+      {-2.5, -2},
+      {-3.5, -4},
+      {-0.5, 0},
+      {0.5, 0},
+      {1.5, 2},
+      {2.4999999, 2},
+      {2.5000001, 3},
+      {-2.5000001, -3},
+      {Extended(0.5) - 0x1p-64, 0},  // the Extended value next below 0.5
+      {-0.0, 0},
+      {1e18, 1000000000000000000},
+      {Extended(0x1p62) + 0.5, 0x4000000000000000},
+      {Extended(0x1p62) + 1.5, 0x4000000000000002},
+      {Extended(-0x1p62) - 2.5, -0x4000000000000002},
+      {Extended(0x1p63) - 1, INT64_MAX},
+      {-0x1p63, INT64_MIN},
+      {Extended(-0x1p63) + 0.5, INT64_MIN},
+      {Extended(-0x1p63) + 1.5, INT64_MIN + 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(static_cast<double>(row.v));
@@ -112,16 +114,16 @@ TEST(RoundNearestEven, TiesGoToEven) {
 }
 
 TEST(RoundNearestEven, CallersReadTheLow32Bits) {
-  EXPECT_EQ(static_cast<std::int32_t>(RoundNearestEven(0x1p31L)), INT32_MIN);
-  EXPECT_EQ(static_cast<std::int32_t>(RoundNearestEven(0x1p32L + 5)), 5);
+  EXPECT_EQ(static_cast<std::int32_t>(RoundNearestEven(0x1p31)), INT32_MIN);
+  EXPECT_EQ(static_cast<std::int32_t>(RoundNearestEven(Extended(0x1p32) + 5)), 5);
   // The product of a double and an integer, formed in Extended.
   const double x = 0.1;
   EXPECT_EQ(RoundNearestEven(static_cast<Extended>(x) * 15), 2);  // 1.5000000000000000833 -> 2
 }
 
 TEST(RoundNearestEven, OutsideThe64BitRangeIsInvalid) {
-  const Extended rows[] = {1e19L, -1e19L, 0x1p63L, 0x1p63L - 0.5L, -0x1p63L - 1,
-                           HUGE_VALL, -HUGE_VALL, std::numeric_limits<Extended>::quiet_NaN()};
+  const Extended rows[] = {1e19, -1e19, 0x1p63, Extended(0x1p63) - 0.5, Extended(-0x1p63) - 1,
+                           HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
   for (Extended v : rows) {
     SCOPED_TRACE(static_cast<double>(v));
     CheckRaises([v] { RoundNearestEven(v); }, Raises<EInvalidOp>(kInvalidOp));
@@ -566,7 +568,7 @@ TEST(NearestPowerOfTen, EveryTableValueIsCorrectlyRounded) {
         ++exponent;
       }
     }
-    const Extended expected = std::ldexp(static_cast<Extended>(significand), exponent);
+    const Extended expected = ExtendedFromBits(static_cast<std::uint16_t>(0x3FFF + 63 + exponent), significand);
     EXPECT_EQ(NearestPowerOfTen(target), expected);
   }
   CheckRaises([] { NearestPowerOfTen(33); }, Raises<EInvalidOp>(kInvalidOp));
@@ -576,7 +578,7 @@ TEST(NearestPowerOfTen, EveryTableValueIsCorrectlyRounded) {
 TEST(ScaleByPowerOfTen, StepsInOrder) {
   const Extended v = 3;
   EXPECT_EQ(ScaleByPowerOfTen(v, 0), v);
-  EXPECT_EQ(ScaleByPowerOfTen(v, 5), v * 1e5L);
+  EXPECT_EQ(ScaleByPowerOfTen(v, 5), v * 1e5);
   EXPECT_EQ(ScaleByPowerOfTen(v, 4999), ((v * NearestPowerOfTen(7)) * NearestPowerOfTen(416)) * NearestPowerOfTen(4608));
   EXPECT_EQ(ScaleByPowerOfTen(v, -4999), ((v / NearestPowerOfTen(7)) / NearestPowerOfTen(416)) / NearestPowerOfTen(4608));
   EXPECT_EQ(ScaleByPowerOfTen(v, -544), (v / NearestPowerOfTen(32)) / NearestPowerOfTen(512));

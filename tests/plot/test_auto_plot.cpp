@@ -127,10 +127,23 @@ void Label(Expected& e, Wide x, Wide y, const std::string& text) {
     for (Wide xx = std::max<Wide>(cell.l, 0); xx < cell.r && xx < e.w; ++xx) e.Set(xx, yy, Want::Cell);
 }
 
+// Where the labels stand: beside the y axis, or at the nearer edge of the plot
+// area where the axis lies beyond it (InView); always beside it (BesideAxis),
+// so that a picture can be compared with the one of the axis rule alone.
+enum class LabelRule : std::uint8_t { InView, BesideAxis };
+
+Wide LabelColumn(LabelRule rule, Wide x0, int plotW, const std::string& maxText, const std::string& minText) {
+  if (rule == LabelRule::BesideAxis || (x0 >= 10 && x0 <= plotW + 10)) return x0 + 5;
+  if (x0 < 10) return 15;
+  TCanvas* canvas = Form3->Canvas();
+  return Wide{plotW} + 10 - std::max(canvas->TextWidth(maxText), canvas->TextWidth(minText));
+}
+
 // The whole picture of a successful pass (or of the first `maxPoints` points
 // of one that fails in the curve).
 Expected Expect(const Params& p, int outerW, int clientW, int clientH,
-                std::size_t maxPoints = std::numeric_limits<std::size_t>::max()) {
+                std::size_t maxPoints = std::numeric_limits<std::size_t>::max(),
+                LabelRule rule = LabelRule::InView) {
   Expected e(clientW, clientH);
   const int baseY = clientH - 20, plotH = clientH - 40, plotW = outerW - 40;
   const std::vector<double> xs = Walk(p.xl, p.xr, p.h);
@@ -149,8 +162,9 @@ Expected Expect(const Params& p, int outerW, int clientW, int clientH,
   HLine(e, e.y0, 10, plotW + 10);
   e.maxText = FormatGeneral(e.ymax, 6);
   e.minText = FormatGeneral(e.ymin, 6);
-  Label(e, e.x0 + 5, baseY - plotH, e.maxText);
-  Label(e, e.x0 + 5, baseY, e.minText);
+  const Wide labelX = LabelColumn(rule, e.x0, plotW, e.maxText, e.minText);
+  Label(e, labelX, baseY - plotH, e.maxText);
+  Label(e, labelX, baseY, e.minText);
   for (std::size_t i = 0; i < xs.size() && i < maxPoints; ++i) {
     const double y = Poly(xs[i], p);
     const Wide Y = e.y0 - Rne(static_cast<long double>(y) * e.sy);
@@ -421,7 +435,89 @@ TEST_F(AutoPlot, PositiveLeftEndSpansThePlotAreaFromColumn10) {
   std::sort(columns.begin(), columns.end());
   EXPECT_EQ(columns, (std::vector<int>{10, 69, 128, 188, 247, 306, 365, 424}));
   for (const auto& [x, y] : RedPixels()) EXPECT_TRUE(y >= 20 && y <= 365) << y;
-  ExpectPicture(e);  // no axis and no label is in view
+  ExpectPicture(e);  // no axis in view; the labels stand at the left edge
+}
+
+bool Matches(Want w, TColor c);
+
+// The y axis beyond either edge of the plot area and values of one sign, so
+// that no axis is in view to read the values by: both labels stand inside
+// the window at the nearer edge, and the axes and the curve are those of the
+// axis rule alone.
+TEST_F(AutoPlot, LabelsStayInViewWhereTheYAxisLiesBeyondAnEdge) {
+  struct Row {
+    const char* name;
+    Params p;
+    bool leftEdge;
+  };
+  const Row rows[] = {
+      {"1 to 5, positive", {1, 5, 0.01, 1, 1, 1, 0, 0}, true},
+      {"1 to 5, negative", {1, 5, 0.01, -1, 0, -2, 0, 0}, true},
+      {"-5 to -1, positive", {-5, -1, 0.01, 1, 0, 10, 0, 0}, false},
+      {"-5 to -1, negative", {-5, -1, 0.01, 0, 0, -30, 0.5, 0}, false},
+  };
+  constexpr int kOuterW = 513, kClientW = 505, kClientH = 385, kPlotW = kOuterW - 40;
+  TCanvas* canvas = Form3->Canvas();
+  const TColor back = ColorToRGB(clInfoBk);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Store(row.p);
+    Variant2();
+    ASSERT_TRUE(Reports().Texts.empty()) << Reports().Texts.front();
+    const Expected e = Expect(row.p, kOuterW, kClientW, kClientH);
+    ASSERT_TRUE(e.ymin > 0 || e.ymax < 0) << "values of one sign";
+    EXPECT_TRUE(e.y0 < 0 || e.y0 >= kClientH) << "no x axis in view";
+    EXPECT_TRUE(row.leftEdge ? e.x0 < 0 : e.x0 >= kClientW) << "no y axis in view";
+    ExpectPicture(e);
+
+    // Both cells wholly inside the window, at the edge of the plot area.
+    ASSERT_EQ(e.cells.size(), 2u);
+    const int maxW = canvas->TextWidth(e.maxText), minW = canvas->TextWidth(e.minText);
+    EXPECT_EQ(e.cells[0].t, 20);
+    EXPECT_EQ(e.cells[1].t, 365);
+    for (const Cell& cell : e.cells) {
+      EXPECT_GE(cell.l, 0);
+      EXPECT_LE(cell.r, kClientW);
+      EXPECT_GE(cell.t, 0);
+      EXPECT_LE(cell.b, kClientH);
+      EXPECT_EQ(cell.l, row.leftEdge ? 15 : kPlotW + 10 - std::max(maxW, minW));
+    }
+    if (!row.leftEdge) {
+      EXPECT_EQ(std::max(e.cells[0].r, e.cells[1].r), kPlotW + 10);
+    }
+    // Each shows its text: dark glyph pixels that are not the curve's.
+    for (const Cell& cell : e.cells) {
+      int glyph = 0;
+      for (int y = static_cast<int>(cell.t); y < cell.b; ++y)
+        for (int x = static_cast<int>(cell.l); x < cell.r; ++x) {
+          const TColor c = canvas->Pixel(x, y);
+          glyph += c != back && c != 0x0000FF;
+        }
+      EXPECT_GT(glyph, 0);
+    }
+
+    // Outside the label cells every pixel is that of the picture with the
+    // labels beside the axis; inside them the curve still shows.
+    const Expected today = Expect(row.p, kOuterW, kClientW, kClientH, std::numeric_limits<std::size_t>::max(),
+                                  LabelRule::BesideAxis);
+    auto masked = [&](int x, int y) {
+      for (const std::vector<Cell>* cells : {&e.cells, &today.cells})
+        for (const Cell& cell : *cells)
+          if (x >= cell.l && x < cell.r && y >= cell.t && y < cell.b) return true;
+      return false;
+    };
+    int bad = 0, curve = 0;
+    for (int y = 0; y < kClientH; ++y)
+      for (int x = 0; x < kClientW; ++x) {
+        const TColor c = canvas->Pixel(x, y);
+        const Want w = today.At(x, y);
+        curve += w == Want::Red;
+        const bool ok = masked(x, y) ? (w != Want::Red || c == 0x0000FF) : Matches(w, c);
+        if (!ok && ++bad <= 8) ADD_FAILURE() << "pixel (" << x << ", " << y << ") differs, expected " << Name(w);
+      }
+    EXPECT_EQ(bad, 0);
+    EXPECT_GT(curve, 100);
+  }
 }
 
 TEST_F(AutoPlot, ScalePlaysNoPart) {

@@ -1,0 +1,68 @@
+// The walk and the polynomial in the software extended type beside the x87
+// hardware type: the same loop, templated on the type.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "model/FloatEnv.h"
+#include "model/SoftExtended.h"
+
+namespace {
+
+// -4..4: 8001 points by 0.001 (the control panel's defaults); 1,000,001 by 8e-6.
+double StepFor(std::int64_t points) { return points == 8001 ? 0.001 : 8e-6; }
+
+template <class T>
+inline double Store(T v) {
+  const double d = static_cast<double>(v);
+  if (!std::isfinite(d)) [[unlikely]] std::abort();
+  return d;
+}
+
+template <class T>
+inline double Poly(double x, double a, double b, double c, double a3, double a4) {
+  const T X = x;
+  T t = a4 * X;
+  t = t * X;
+  t = t * X;
+  t = t * X;
+  T u = a3 * X;
+  u = u * X;
+  u = u * X;
+  T s = t + u;
+  s = s + (static_cast<T>(a) * X) * X;
+  s = s + static_cast<T>(b) * X;
+  s = s + c;
+  return Store(s);
+}
+
+template <class T>
+void BM_WalkPolyValue(benchmark::State& state) {
+  SetupFloatingPoint();
+  const double h = StepFor(state.range(0));
+  // Read through a barrier so that the compiler folds nothing.
+  double a = 0.5, b = -1.25, c = 3, a3 = 0.1, a4 = -0.01;
+  benchmark::DoNotOptimize(a);
+  benchmark::DoNotOptimize(b);
+  benchmark::DoNotOptimize(c);
+  benchmark::DoNotOptimize(a3);
+  benchmark::DoNotOptimize(a4);
+  for (auto _ : state) {
+    double x = -4;
+    do {
+      benchmark::DoNotOptimize(Poly<T>(x, a, b, c, a3, a4));
+      x = Store(static_cast<T>(x) + h);
+    } while (x < 4);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+#if defined(__x86_64__) || defined(__i386__)
+BENCHMARK_TEMPLATE(BM_WalkPolyValue, long double)->Arg(8001)->Arg(1000001);
+#endif
+BENCHMARK_TEMPLATE(BM_WalkPolyValue, SoftExtended)->Arg(8001)->Arg(1000001);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# "вариант2" in the real program under Xvfb with bounds that leave argument 0,
+# and so the y axis, beyond either edge of the plot area: both value labels
+# stand inside the window at the nearer edge, their text in view.
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=tests/e2e/lib.sh
+source "$here/lib.sh" "$@"
+
+e2e_start_xvfb
+e2e_launch ru_RU.UTF-8
+
+# The plot's client area on the screen, and the rows of the two labels.
+px0=$((509 + E2E_FRAME_LEFT))
+py0=$((1 + E2E_FRAME_TOP))
+plotW=$((513 - 40))
+
+# The screen columns "start-end" of the glyphs of the label whose top is at
+# client row `top`, over the client width.
+label_runs() {
+  e2e_text_runs "$1" "$px0" $((py0 + $2)) 505 12 7
+}
+
+# Checks the glyph runs of both labels of a shot: they start at or after
+# client column `from` and end before `to`, and the longer one ends within
+# `slack` columns of `to` when `slack` is given.
+check_labels() {
+  local shot=$1 from=$2 to=$3 slack=${4:-} top runs first last widest=-1
+  for top in 20 365; do
+    runs=$(label_runs "$shot" "$top")
+    [ -n "$runs" ] || fail "$shot: no label text on client row $top"
+    first=$(echo "$runs" | awk '{ split($1, r, "-"); print r[1] }')
+    last=$(echo "$runs" | awk '{ split($NF, r, "-"); print r[2] }')
+    first=$((first - px0))
+    last=$((last - px0))
+    note "$shot: label on row $top in client columns $first..$last"
+    [ "$first" -ge "$from" ] && [ "$last" -lt "$to" ] ||
+      fail "$shot: label on row $top in columns $first..$last, not within $from..$((to - 1))"
+    [ "$last" -gt "$widest" ] && widest=$last
+  done
+  if [ -n "$slack" ] && [ "$widest" -lt $((to - slack)) ]; then
+    fail "$shot: the longer label ends at column $widest, not at the plot area's right edge $to"
+  fi
+}
+
+# 1 to 5: argument 0 lies left of the plot area; x^2 + x + 1 is positive.
+e2e_press Button6
+e2e_type Edit5 1
+e2e_type Edit6 5
+e2e_press Button5
+e2e_press Button4
+e2e_press Button3
+e2e_press Button2
+plot=$(e2e_wait_window "ГРАФИК(вариант2)")
+e2e_wait_geometry "$plot" "$px0" "$py0" 505 385 ||
+  fail "the auto-scaled plot window is not at its place with a 505 x 385 client"
+sleep 0.5
+e2e_shot left
+# Glyphs start at column 15 or a pixel or two after it (the side bearing).
+check_labels left 15 60
+first=$(label_runs left 20 | awk '{ split($1, r, "-"); print r[1] }')
+[ $((first - px0)) -le 18 ] || fail "left: the greatest value does not start at column 15"
+
+# -5 to -1: argument 0 lies right of the plot area.
+e2e_type Edit5 -5
+e2e_type Edit6 -1
+e2e_press Button5
+e2e_press Button2
+sleep 0.5
+e2e_shot right
+check_labels right $((plotW + 10 - 60)) $((plotW + 10)) 3
+e2e_program_running || fail "the program ended"
+
+if [ -n "${E2E_SHOT_OUT:-}" ]; then
+  cp "$E2E_DIR/left.png" "$E2E_SHOT_OUT-left.png"
+  cp "$E2E_DIR/right.png" "$E2E_SHOT_OUT-right.png"
+fi
+exit 0
