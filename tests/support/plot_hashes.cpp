@@ -181,8 +181,11 @@ class TRandom {
   // A text of about 10^mag: [-]d[,ddd]Ek, or a plain decimal for small mag.
   std::string Number(int mag) {
     std::string s = Below(2) ? "-" : "";
+    // One draw per statement: the operands of + are not evaluated in a
+    // fixed order, and compilers for other CPUs choose other orders.
     if (mag >= 0 && mag <= 3) {
-      s += std::to_string(Between(1, 9)) + Digits(mag);
+      s += std::to_string(Between(1, 9));
+      s += Digits(mag);
       if (Below(3)) s += "," + Digits(Between(1, 6));
     } else {
       s += std::to_string(Between(1, 9));
@@ -233,8 +236,9 @@ TCase RandomCase(TRandom& r, const std::string& name) {
   // thousand); some steps are refused: zero, negative, far too small.
   const int widthDigits = static_cast<int>(std::to_string(width).size());
   const int k = r.Between(0, 3);
-  const std::string step =
-      std::to_string(r.Between(1, 9)) + "," + r.Digits(2) + "E" + std::to_string(widthDigits - 1 + e - d - k);
+  std::string step = std::to_string(r.Between(1, 9));
+  step += "," + r.Digits(2);
+  step += "E" + std::to_string(widthDigits - 1 + e - d - k);
   switch (r.Below(14)) {
     case 0: c.step = "0"; break;
     case 1: c.step = i2 > i1 ? "-" + step : step; break;
