@@ -1,10 +1,12 @@
 # The two commands a person needs: `make run` and `make test`.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_SOFT ?= build-soft
+BUILD_ARM64 ?= build-arm64
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all deps configure build run test test-san test-soft-long bench screenshots clean
+.PHONY: all deps configure build run test test-san test-soft-long build-soft test-arm64 bench screenshots clean
 
 all: build
 
@@ -27,6 +29,7 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
+	$(MAKE) --no-print-directory test-arm64
 
 # The unit and window tests again, under AddressSanitizer and UBSan.
 test-san: deps
@@ -39,6 +42,36 @@ test-san: deps
 test-soft-long: build
 	cmake --build $(BUILD) --target test-soft-long
 
+# x86 with the software extended type: the same program, the arithmetic of
+# every CPU without the x87 format.
+build-soft: deps
+	@if [ ! -f $(BUILD_SOFT)/build.ninja ]; then cmake -S . -B $(BUILD_SOFT) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYPLOT_SOFT_EXTENDED=ON; fi
+	cmake --build $(BUILD_SOFT) -j $(JOBS)
+
+# The arm64 program, cross-built on an x86-64 host and run under qemu-user:
+# the unit and window tests on the offscreen platform, the plot scripts on
+# an Xvfb of the host, and the plot hashes of the x86 build, the soft build
+# and the arm64 build compared byte for byte. On another host, make test
+# builds natively and this has nothing to add.
+E2E_ARM64 := e2e_grid e2e_auto
+test-arm64: build
+	@if [ "$$(uname -m)" != x86_64 ]; then echo "test-arm64: not an x86-64 host; make test has built and tested natively"; exit 0; fi; \
+	set -e; \
+	$(MAKE) --no-print-directory build-soft; \
+	bash scripts/install-deps arm64; \
+	if [ ! -f $(BUILD_ARM64)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD_ARM64) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	    "-DPOLYPLOT_HASH_REFERENCES=$(abspath $(BUILD))/tests/support/plot_hashes;$(abspath $(BUILD_SOFT))/tests/support/plot_hashes"; \
+	fi; \
+	cmake --build $(BUILD_ARM64) -j $(JOBS); \
+	ctest --test-dir $(BUILD_SOFT) -LE e2e --output-on-failure -j $(JOBS); \
+	ctest --test-dir $(BUILD_ARM64) -LE e2e --output-on-failure -j $(JOBS); \
+	for t in $(E2E_ARM64); do \
+	  echo "== $$t: the arm64 program under qemu"; \
+	  E2E_XCLOSE=$(abspath $(BUILD))/tests/e2e/e2e_xclose bash tests/e2e/$$t.sh $(BUILD_ARM64)/polyplot-emulated; \
+	done
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
@@ -47,4 +80,4 @@ screenshots: build
 	bash scripts/screenshots $(BUILD)/polyplot
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_SOFT) $(BUILD_ARM64)
