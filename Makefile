@@ -4,36 +4,50 @@ BUILD_SAN  ?= build-san
 BUILD_SOFT ?= build-soft
 BUILD_ARM64 ?= build-arm64
 JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build run test test-san test-soft-long build-soft test-arm64 bench screenshots clean
+.PHONY: all deps deps-run configure build run test test-unit test-san test-soft-long bench screenshots check-isolation build-soft test-arm64 clean
 
 all: build
 
 deps:
-	@bash scripts/install-deps
+	@bash scripts/install-deps test
 
+deps-run:
+	@bash scripts/install-deps run
+
+# The build dir with the tests (BUILD_TESTING on), configured anew when it
+# was made by `make run` without them.
 configure: deps
-	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
+	@if ! grep -qs '^BUILD_TESTING:BOOL=ON' $(BUILD)/CMakeCache.txt; then cmake -S . -B $(BUILD) $(CMAKE_GEN) -DBUILD_TESTING=ON; fi
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program: a build dir that does not exist yet is configured without
+# the tests, so neither GoogleTest, Google Benchmark nor X11 headers are needed.
+run: deps-run
+	@if [ ! -f $(BUILD)/build.ninja ]; then cmake -S . -B $(BUILD) $(CMAKE_GEN) -DBUILD_TESTING=OFF; fi
+	cmake --build $(BUILD) -j $(JOBS) --target polyplot
 	@bash scripts/run-polyplot $(BUILD)/polyplot
 
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
+# Every test of the build (unit, window, e2e, the screenshots), then the unit
+# and window tests again under AddressSanitizer and UBSan.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
 	$(MAKE) --no-print-directory test-arm64
 
-# The unit and window tests again, under AddressSanitizer and UBSan.
+# The unit and window tests only (no X server, no sanitizer build).
+test-unit: build
+	ctest --test-dir $(BUILD) -LE e2e --output-on-failure -j $(JOBS)
+
 test-san: deps
-	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYPLOT_SANITIZE=ON; fi
+	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DPOLYPLOT_SANITIZE=ON; fi
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(SAN_ENV) ctest --test-dir $(BUILD_SAN) -LE e2e --output-on-failure -j $(JOBS)
 
@@ -45,7 +59,7 @@ test-soft-long: build
 # x86 with the software extended type: the same program, the arithmetic of
 # every CPU without the x87 format.
 build-soft: deps
-	@if [ ! -f $(BUILD_SOFT)/build.ninja ]; then cmake -S . -B $(BUILD_SOFT) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOLYPLOT_SOFT_EXTENDED=ON; fi
+	@if [ ! -f $(BUILD_SOFT)/build.ninja ]; then cmake -S . -B $(BUILD_SOFT) $(CMAKE_GEN) -DPOLYPLOT_SOFT_EXTENDED=ON; fi
 	cmake --build $(BUILD_SOFT) -j $(JOBS)
 
 # The arm64 program, cross-built on an x86-64 host and run under qemu-user:
@@ -60,7 +74,7 @@ test-arm64: build
 	$(MAKE) --no-print-directory build-soft; \
 	bash scripts/install-deps arm64; \
 	if [ ! -f $(BUILD_ARM64)/build.ninja ]; then \
-	  cmake -S . -B $(BUILD_ARM64) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  cmake -S . -B $(BUILD_ARM64) $(CMAKE_GEN) \
 	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 	    "-DPOLYPLOT_HASH_REFERENCES=$(abspath $(BUILD))/tests/support/plot_hashes;$(abspath $(BUILD_SOFT))/tests/support/plot_hashes"; \
 	fi; \
@@ -78,6 +92,10 @@ bench: build
 # Pictures of the windows for the README, into docs/.
 screenshots: build
 	bash scripts/screenshots $(BUILD)/polyplot
+
+# Each test binary with each test alone, and shuffled with 20 seeds.
+check-isolation: build
+	bash scripts/check-test-isolation $(BUILD) 20 $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_SOFT) $(BUILD_ARM64)

@@ -11,6 +11,7 @@
 #include "model/NumericText.h"
 #include "platform/Application.h"
 #include "plot/GrUnit.h"
+#include "tests/support/ExactReference.h"
 
 namespace {
 
@@ -18,17 +19,19 @@ struct Case {
   double xl, xr, h;
 };
 // The control panel's initial entries (8001 points), and a million points.
-constexpr Case kCases[] = {{-4, 4, 0.001}, {-4, 4, 8e-6}};
+constexpr ref::TParams kInitial = ref::kInitialParams;
+constexpr Case kCases[] = {{kInitial.xl, kInitial.xr, kInitial.h}, {kInitial.xl, kInitial.xr, 8e-6}};
 
+// The initial coefficients with the bounds and step of a case.
 void StoreCase(const Case& c) {
   PlotParams.XLeft = c.xl;
   PlotParams.XRight = c.xr;
   PlotParams.XStep = c.h;
-  PlotParams.CoefA = 1;
-  PlotParams.CoefB = 1;
-  PlotParams.CoefC = 1;
-  PlotParams.CoefA3 = 0;
-  PlotParams.CoefA4 = 0;
+  PlotParams.CoefA = kInitial.k.a;
+  PlotParams.CoefB = kInitial.k.b;
+  PlotParams.CoefC = kInitial.k.c;
+  PlotParams.CoefA3 = kInitial.k.a3;
+  PlotParams.CoefA4 = kInitial.k.a4;
 }
 
 std::int64_t CountPoints(const Case& c) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "model/FunctionModel.h"
@@ -12,22 +13,34 @@
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "tests/support/ExactReference.h"
+#include "tests/support/ReferenceParams.h"
 #include "ui/MainUnit.h"
 #include "ui/helpUnit.h"
 
 namespace {
 
-// The control panel's initial texts; `points` arguments from -4 to 4.
+// The control panel's initial texts (8001 arguments), or `points` arguments
+// over the same interval.
 void SetParams(std::int64_t points, std::int32_t scale) {
+  PlotParams = ToPlotParams(ref::kInitialParams);
   PlotParams.Scale = scale;
-  PlotParams.XLeft = -4;
-  PlotParams.XRight = 4;
-  PlotParams.XStep = points == 8001 ? 0.001 : 8.0 / static_cast<double>(points);
-  PlotParams.CoefA = 1;
-  PlotParams.CoefB = 1;
-  PlotParams.CoefC = 1;
-  PlotParams.CoefA3 = 0;
-  PlotParams.CoefA4 = 0;
+  if (points != 8001) PlotParams.XStep = (PlotParams.XRight - PlotParams.XLeft) / static_cast<double>(points);
+}
+
+// A benchmark of a wrong picture measures nothing: the curve of the initial
+// entries must be the reference's, pixel for pixel.
+bool CurveIsTheReference() {
+  SetParams(8001, 16);
+  ClearGridPlot();
+  PlotGridCurve();
+  const int w = Form2->ClientWidth(), h = Form2->ClientHeight();
+  const std::set<ref::TPixel> want = ref::GridCurve(ref::kInitialParams, w, h).PixelSet();
+  std::set<ref::TPixel> got;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (Form2->Canvas()->Pixel(x, y) == clRed) got.insert({x, y});
+  return got == want;
 }
 
 void Pass(bool dotted) {
@@ -114,6 +127,10 @@ int main(int argc, char** argv) {
   SetParams(8001, 16);
   Form2->Show();
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  if (!CurveIsTheReference()) {
+    std::fprintf(stderr, "bench_grid: the curve differs from the reference\n");
+    return 1;
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   Application->DestroyForms();

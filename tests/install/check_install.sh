@@ -2,7 +2,7 @@
 # Installs the build into a scratch prefix and checks that a desktop finds
 # the program: the binary, its desktop entry and its icons, and that the
 # entry is valid.
-set -eu
+set -euo pipefail
 build=${1:?usage: $0 BUILD_DIR}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/polyplot-install.XXXXXX")
 trap 'rm -rf "$prefix"' EXIT

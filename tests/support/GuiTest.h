@@ -4,13 +4,24 @@
 
 #include "tests/support/ReportLog.h"
 
-// Creates Form1 .. Form4 in the program's order, once per test binary.
-void CreateProgramForms();
+// Destroys the program's forms, if any, and creates Form1 .. Form4 anew in the
+// program's order, as start-up does: all hidden at their start bounds, the
+// control panel before "запустить", no failure remembered. PlotParams and
+// EvalCoefs are zero again, the decimal separator is the one of start-up, and
+// no report is pending.
+void StartProgramAnew();
 
-// The program's forms with the control panel shown and no report pending;
-// a test that ends with an unexpected report fails.
-class TControlPanelTest : public ::testing::Test {
+// Every test starts from the start-up state; one that ends with a report it
+// did not clear fails.
+class TStartUpTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StartProgramAnew(); }
+  void TearDown() override;
+};
+
+// The start-up state with the control panel shown, as the message loop
+// shows it.
+class TControlPanelTest : public TStartUpTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 };

@@ -1,3 +1,5 @@
+#include "model/FunctionModel.h"
+#include "model/NumericText.h"
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
@@ -5,21 +7,40 @@
 #include "ui/MainUnit.h"
 #include "ui/helpUnit.h"
 
-void CreateProgramForms() {
-  if (Form1 != nullptr) return;
+namespace {
+
+char32_t startSeparator = U'.';
+
+}  // namespace
+
+void StartProgramAnew() {
+  Application->DestroyForms();
+  Form1 = nullptr;
+  Form2 = nullptr;
+  Form3 = nullptr;
+  Form4 = nullptr;
+  PlotParams = TPlotParams{};
+  EvalCoefs = TEvalCoefs{};
+  SetDecimalSeparator(startSeparator);
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);
+  ProcessEvents();
+  Reports().Clear();
+}
+
+void TStartUpTest::TearDown() {
+  EXPECT_TRUE(Reports().Texts.empty()) << Reports().Texts.front();
 }
 
 void TControlPanelTest::SetUp() {
-  CreateProgramForms();
+  TStartUpTest::SetUp();
   Form1->Show();
   ProcessEvents();
   Reports().Clear();
 }
 
-void TControlPanelTest::TearDown() { EXPECT_TRUE(Reports().Texts.empty()); }
-
-int main(int argc, char** argv) { return RunOffscreenTests(argc, argv); }
+int main(int argc, char** argv) {
+  return RunOffscreenTests(argc, argv, [] { startSeparator = DecimalSeparator(); });
+}

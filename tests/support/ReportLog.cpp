@@ -15,7 +15,7 @@ void ProcessEvents() {
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
 }
 
-int RunOffscreenTests(int argc, char** argv) {
+int RunOffscreenTests(int argc, char** argv, void (*atStart)()) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   if (!Application->Initialize(argc, argv)) return 2;
@@ -23,6 +23,7 @@ int RunOffscreenTests(int argc, char** argv) {
     Reports().Captions.push_back(caption);
     Reports().Texts.push_back(text);
   });
+  if (atStart) atStart();
   const int rc = RUN_ALL_TESTS();
   Application->DestroyForms();
   return rc;

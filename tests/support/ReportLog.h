@@ -21,4 +21,5 @@ void ProcessEvents();
 
 // The body of a test binary's main: starts the application on the offscreen
 // platform (unless another is asked for), collects the reports, runs the tests.
-int RunOffscreenTests(int argc, char** argv);
+// `atStart` runs once the application is up, before the first test.
+int RunOffscreenTests(int argc, char** argv, void (*atStart)() = nullptr);

@@ -1,4 +1,5 @@
-// The help window and the two commands of the "справка" menu.
+// helpUnit: TForm4, the help window, and the two commands of the "справка"
+// menu that show it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,7 +57,7 @@ struct TBounds {
 TBounds BoundsOf(const TControl* c) { return {c->Left(), c->Top(), c->Width(), c->Height()}; }
 TBounds BoundsOf(const TForm* f) { return {f->Left(), f->Top(), f->Width(), f->Height()}; }
 
-class HelpWindow : public TControlPanelTest {
+class TForm4Test : public TControlPanelTest {
  protected:
   static void Choose(TMenuItem* item) {
     item->Click();
@@ -74,7 +75,7 @@ class HelpWindow : public TControlPanelTest {
 
 }  // namespace
 
-TEST_F(HelpWindow, WindowAndLists) {
+TEST_F(TForm4Test, WindowAndLists) {
   EXPECT_EQ(Form4->Caption(), "Form4");
   EXPECT_EQ(BoundsOf(Form4), (TBounds{192, 114, 418, 344}));
   EXPECT_EQ(Form4->Color(), clGradientInactiveCaption);
@@ -104,7 +105,7 @@ TEST_F(HelpWindow, WindowAndLists) {
   EXPECT_EQ(Form4->Controls(), (std::vector<TControl*>{Form4->ListBox1, Form4->ListBox2}));
 }
 
-TEST_F(HelpWindow, HelpTextToTheCharacter) {
+TEST_F(TForm4Test, HelpTextToTheCharacter) {
   const std::vector<std::string> items = Form4->ListBox1->Items();
   ASSERT_EQ(items.size(), 31u);
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -115,7 +116,7 @@ TEST_F(HelpWindow, HelpTextToTheCharacter) {
   EXPECT_TRUE(Form4->ListBox1->CanScroll());
 }
 
-TEST_F(HelpWindow, CreditsEndInTwoBlankLines) {
+TEST_F(TForm4Test, CreditsEndInTwoBlankLines) {
   const std::vector<std::string> items = Form4->ListBox2->Items();
   ASSERT_EQ(items.size(), 5u);
   for (int i = 0; i < 3; ++i) EXPECT_NE(items[i].find_first_not_of(' '), std::string::npos);
@@ -125,8 +126,8 @@ TEST_F(HelpWindow, CreditsEndInTwoBlankLines) {
 }
 
 // Before "запустить" the help comes up over the title stage and leaves it as it is.
-TEST_F(HelpWindow, HelpBeforeLaunchLeavesTheTitleStage) {
-  ASSERT_FALSE(Form1->Panel1->Visible()) << "the panel was launched before this test";
+TEST_F(TForm4Test, HelpBeforeLaunchLeavesTheTitleStage) {
+  ASSERT_FALSE(Form1->Panel1->Visible());
   const TBounds panel = BoundsOf(Form1);
   Choose(Form1->N4);
   ExpectShowing(Form4->ListBox1, Form4->ListBox2);
@@ -139,7 +140,7 @@ TEST_F(HelpWindow, HelpBeforeLaunchLeavesTheTitleStage) {
   ProcessEvents();
 }
 
-TEST_F(HelpWindow, BothCommandsBringTheWindowToTheFront) {
+TEST_F(TForm4Test, BothCommandsBringTheWindowToTheFront) {
   struct Step {
     const char* Name;
     TMenuItem* Item;
@@ -172,7 +173,7 @@ TEST_F(HelpWindow, BothCommandsBringTheWindowToTheFront) {
   ProcessEvents();
 }
 
-TEST_F(HelpWindow, ClosedMovedOrResizedWindowComesBackAsItWas) {
+TEST_F(TForm4Test, ClosedMovedOrResizedWindowComesBackAsItWas) {
   Choose(Form1->N5);
   Form4->SetBounds(300, 250, 500, 420);
   ProcessEvents();
@@ -194,8 +195,4 @@ TEST_F(HelpWindow, ClosedMovedOrResizedWindowComesBackAsItWas) {
   EXPECT_EQ(BoundsOf(Form4), (TBounds{300, 250, 500, 420}));
   // The lists keep their own bounds; only the window changed.
   EXPECT_EQ(BoundsOf(Form4->ListBox1), (TBounds{0, 0, 409, 305}));
-
-  Form4->SetBounds(192, 114, 418, 344);
-  Form4->Close();
-  ProcessEvents();
 }

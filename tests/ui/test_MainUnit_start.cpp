@@ -1,5 +1,5 @@
-// The control panel as start-up leaves it: the title stage, its stored layout
-// and its menu. Nothing here chooses "запустить".
+// TForm1, the control panel, as start-up leaves it: the title stage, its
+// stored layout and its menu. Nothing here chooses "запустить".
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,20 +41,14 @@ void CollectFocusable(const TWinControl* parent, std::vector<TControl*>& out) {
   }
 }
 
-class ControlPanelStart : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CreateProgramForms();
-    ProcessEvents();
-  }
-};
+using TForm1Test = TStartUpTest;
 
 }  // namespace
 
 // The windows as creation leaves them, before anything is shown (the window
 // system may move or re-frame a window once it is up).
-TEST_F(ControlPanelStart, OnlyTheControlPanelComesUp) {
-  ASSERT_FALSE(Form1->Visible()) << "the control panel was shown before this test";
+TEST_F(TForm1Test, OnlyTheControlPanelComesUp) {
+  ASSERT_FALSE(Form1->Visible());
   EXPECT_EQ(Application->MainForm(), Form1);
   ASSERT_EQ(Application->Forms().size(), 4u);
   EXPECT_EQ(Application->Forms()[1], Form2);
@@ -88,7 +82,7 @@ TEST_F(ControlPanelStart, OnlyTheControlPanelComesUp) {
   EXPECT_FALSE(Form4->Visible());
 }
 
-TEST_F(ControlPanelStart, TitlePictureIsTheOnlyThingShowing) {
+TEST_F(TForm1Test, TitlePictureIsTheOnlyThingShowing) {
   Form1->Show();
   ProcessEvents();
   EXPECT_TRUE(Form1->Image1->Visible());
@@ -100,7 +94,7 @@ TEST_F(ControlPanelStart, TitlePictureIsTheOnlyThingShowing) {
   EXPECT_FALSE(Form1->Panel5->Visible());
 }
 
-TEST_F(ControlPanelStart, NoEntryControlCanBeReached) {
+TEST_F(TForm1Test, NoEntryControlCanBeReached) {
   Form1->Show();
   ProcessEvents();
   std::vector<TControl*> focusable;
@@ -109,7 +103,7 @@ TEST_F(ControlPanelStart, NoEntryControlCanBeReached) {
   for (TControl* c : focusable) EXPECT_FALSE(c->Showing());
 }
 
-TEST_F(ControlPanelStart, ResizingLeavesThePictureAtItsCreationSize) {
+TEST_F(TForm1Test, ResizingLeavesThePictureAtItsCreationSize) {
   Form1->Show();
   ProcessEvents();
   const int w = Form1->Image1->Width(), h = Form1->Image1->Height();
@@ -121,13 +115,11 @@ TEST_F(ControlPanelStart, ResizingLeavesThePictureAtItsCreationSize) {
   ProcessEvents();
   EXPECT_EQ(Form1->Image1->Width(), w);
   EXPECT_EQ(Form1->Image1->Height(), h);
-  Form1->SetBounds(-4, -4, 1032, 746);
-  ProcessEvents();
 }
 
 // A panel built but not yet past its creation handler holds the stored
 // 105 x 105 picture and the stored visibilities.
-TEST_F(ControlPanelStart, StoredStateBeforeTheCreationHandler) {
+TEST_F(TForm1Test, StoredStateBeforeTheCreationHandler) {
   TForm1 fresh;
   EXPECT_EQ(fresh.Image1->Left(), 0);
   EXPECT_EQ(fresh.Image1->Top(), 0);
@@ -144,13 +136,13 @@ TEST_F(ControlPanelStart, StoredStateBeforeTheCreationHandler) {
   EXPECT_FALSE(fresh.Panel2->Visible());
 }
 
-TEST_F(ControlPanelStart, WindowProperties) {
+TEST_F(TForm1Test, WindowProperties) {
   EXPECT_EQ(Form1->Caption(), "панель управления");
   EXPECT_EQ(Form1->Color(), clBtnFace);
   ExpectFont(Form1->Font(), kFormFont);
 }
 
-TEST_F(ControlPanelStart, LayoutTable) {
+TEST_F(TForm1Test, LayoutTable) {
   TForm1* f = Form1;
   enum TKind { kPanel, kLabel, kButton, kEdit };
   struct Row {
@@ -240,7 +232,7 @@ TEST_F(ControlPanelStart, LayoutTable) {
 
 // Later siblings lie above earlier ones, so the creation order is part of the
 // layout.
-TEST_F(ControlPanelStart, CreationOrder) {
+TEST_F(TForm1Test, CreationOrder) {
   TForm1* f = Form1;
   struct Row {
     const char* Name;
@@ -262,7 +254,7 @@ TEST_F(ControlPanelStart, CreationOrder) {
   }
 }
 
-TEST_F(ControlPanelStart, MainMenu) {
+TEST_F(TForm1Test, MainMenu) {
   TForm1* f = Form1;
   EXPECT_EQ(f->Menu(), f->MainMenu1);
   ASSERT_EQ(f->MainMenu1->Items().size(), 2u);

@@ -1,7 +1,7 @@
 #pragma once
-// Shared by the grid plot window tests: reading the window's image back, the
-// glyphs of the labels as the canvas draws them, and a picture of what a
-// sequence of drawing steps must leave, pixel by pixel.
+// Shared by the tests of CetUnit, the grid plot window: reading the window's
+// image back, the glyphs of the labels as the canvas draws them, and a
+// picture of what a sequence of drawing steps must leave, pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,23 +18,17 @@
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ReferenceParams.h"
 
 namespace gridtest {
 
 inline constexpr int kClientWidth = 498;
 inline constexpr int kClientHeight = 711;
 
-// The parameters of the control panel's initial texts.
-inline void SetDefaultParams(std::int32_t scale = 16) {
+// The parameters of the control panel's initial texts, with another scale.
+inline void StoreInitialParams(std::int32_t scale = 16) {
+  PlotParams = ToPlotParams(ref::kInitialParams);
   PlotParams.Scale = scale;
-  PlotParams.XLeft = -4;
-  PlotParams.XRight = 4;
-  PlotParams.XStep = 0.001;
-  PlotParams.CoefA = 1;
-  PlotParams.CoefB = 1;
-  PlotParams.CoefC = 1;
-  PlotParams.CoefA3 = 0;
-  PlotParams.CoefA4 = 0;
 }
 
 // The whole client image of Form2.

@@ -1,5 +1,6 @@
-// What the grid plot window shows after each event: the button "вариант1",
-// first show, expose of a part, resize; and which window ends in front.
+// What TForm2, the grid plot window, shows after each event: the button
+// "вариант1", first show, expose of a part, resize; and which window ends in
+// front.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,7 +8,7 @@
 
 #include "model/FunctionModel.h"
 #include "plot/CetUnit.h"
-#include "tests/plot/test_grid_common.h"
+#include "tests/plot/GridPicture.h"
 #include "tests/support/GuiTest.h"
 #include "ui/MainUnit.h"
 
@@ -18,26 +19,15 @@ namespace {
 const char kRefusal[] =
     "Масштаб должен быть целым числом не меньше 1. Введите другой масштаб и нажмите кнопку «масштаб».";
 
-class GridEvents : public ::testing::Test {
+class TForm2Test : public TControlPanelTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateProgramForms();
-    Application->MainForm()->Show();
-    ProcessEvents();
+  void SetUp() override {
+    TControlPanelTest::SetUp();
     // "запустить": the control panel goes to its place beside the plot windows.
     Form1->N2->Click();
     ProcessEvents();
-  }
-  void SetUp() override {
-    SetDefaultParams();
+    StoreInitialParams();
     Form1->Button1->SetEnabled(true);
-    Reports().Clear();
-  }
-  void TearDown() override {
-    if (Form2->Width() != 506) {
-      Form2->SetWidth(506);
-      ProcessEvents();
-    }
     Reports().Clear();
   }
 
@@ -58,7 +48,7 @@ class GridEvents : public ::testing::Test {
   }
 };
 
-TEST_F(GridEvents, FirstShowLeavesTheDottedGridAtAnyScale) {
+TEST_F(TForm2Test, FirstShowLeavesTheDottedGridAtAnyScale) {
   for (std::int32_t scale : {1, 10, 12, 13, 16}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     Form2->Hide();
@@ -75,7 +65,7 @@ TEST_F(GridEvents, FirstShowLeavesTheDottedGridAtAnyScale) {
   }
 }
 
-TEST_F(GridEvents, PressOnTheVisibleWindowLeavesTheStyleOfTheScale) {
+TEST_F(TForm2Test, PressOnTheVisibleWindowLeavesTheStyleOfTheScale) {
   struct TRow {
     std::int32_t scale;
     bool dotted;
@@ -92,7 +82,7 @@ TEST_F(GridEvents, PressOnTheVisibleWindowLeavesTheStyleOfTheScale) {
   EXPECT_TRUE(Reports().Texts.empty());
 }
 
-TEST_F(GridEvents, ExposedPartGetsTheDottedGridAndTheRestKeepsItsStyle) {
+TEST_F(TForm2Test, ExposedPartGetsTheDottedGridAndTheRestKeepsItsStyle) {
   EnsureShown();
   PlotParams.Scale = 10;
   PressVariant1();
@@ -117,7 +107,7 @@ TEST_F(GridEvents, ExposedPartGetsTheDottedGridAndTheRestKeepsItsStyle) {
   EXPECT_TRUE(Reports().Texts.empty());
 }
 
-TEST_F(GridEvents, ResizeLeavesTheDottedGridAndTheControlPanelInFront) {
+TEST_F(TForm2Test, ResizeLeavesTheDottedGridAndTheControlPanelInFront) {
   EnsureShown();
   PlotParams.Scale = 10;
   PressVariant1();
@@ -134,7 +124,7 @@ TEST_F(GridEvents, ResizeLeavesTheDottedGridAndTheControlPanelInFront) {
 
 // A pass reads the parameters when it starts: new coefficients reach the
 // window with the next paint, and only the painted part changes.
-TEST_F(GridEvents, ExposeDrawsWithTheParametersOfThatMoment) {
+TEST_F(TForm2Test, ExposeDrawsWithTheParametersOfThatMoment) {
   EnsureShown();
   PlotParams.Scale = 16;
   PressVariant1();
@@ -149,7 +139,7 @@ TEST_F(GridEvents, ExposeDrawsWithTheParametersOfThatMoment) {
       ASSERT_EQ(after.At(x, y), (x < 249 ? now : before).At(x, y)) << x << "," << y;
 }
 
-TEST_F(GridEvents, ControlPanelComesToTheFrontAfterTheButtonAndAfterAPaint) {
+TEST_F(TForm2Test, ControlPanelComesToTheFrontAfterTheButtonAndAfterAPaint) {
   EnsureShown();
   PressVariant1();
   EXPECT_TRUE(Form1->InFront());
@@ -163,7 +153,7 @@ TEST_F(GridEvents, ControlPanelComesToTheFrontAfterTheButtonAndAfterAPaint) {
 
 // An overflow in the middle of the curve ends the press there: the points
 // before it stay, one report, and the control panel is not raised.
-TEST_F(GridEvents, OverflowDuringThePressIsReportedOnce) {
+TEST_F(TForm2Test, OverflowDuringThePressIsReportedOnce) {
   EnsureShown();
   constexpr double kP = 0x1p1020;  // y = kP·x(x+1)(x+2)(x+3): 0 at -3 .. 0, overflow at 1
   PlotParams = {16, -3, 100, 1, 11 * kP, 6 * kP, 0, 6 * kP, kP};
@@ -179,11 +169,12 @@ TEST_F(GridEvents, OverflowDuringThePressIsReportedOnce) {
   Form2->Invalidate();
   ProcessEvents();
   EXPECT_EQ(Reports().Texts.size(), 1u);
+  Reports().Clear();
 }
 
 // A scale below 1 is refused once per press, and a window that cannot be
 // drawn does not report again at every expose; nothing hangs.
-TEST_F(GridEvents, ScaleBelowOneIsRefusedOnce) {
+TEST_F(TForm2Test, ScaleBelowOneIsRefusedOnce) {
   for (std::int32_t scale : {0, -5}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
     EnsureShown();

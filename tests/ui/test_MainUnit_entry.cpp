@@ -1,5 +1,5 @@
-// The four entry buttons: what each stores, what each enables, and what a
-// refused text leaves behind.
+// TForm1's four entry buttons (Button6Click .. Button3Click): what each
+// stores, what each enables, and what a refused text leaves behind.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,13 +13,14 @@
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "tests/support/DoubleBits.h"
 #include "tests/support/GuiTest.h"
 #include "ui/MainUnit.h"
 #include "ui/helpUnit.h"
 
 namespace {
 
-std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+std::uint64_t BitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
 
 // The store field by field, Scale first, then the doubles as bit patterns.
 struct TStore {
@@ -29,16 +30,15 @@ struct TStore {
 };
 
 TStore StoreOf(const TPlotParams& p) {
-  return {p.Scale, Bits(p.XLeft), Bits(p.XRight), Bits(p.XStep), Bits(p.CoefA),
-          Bits(p.CoefB), Bits(p.CoefC), Bits(p.CoefA3), Bits(p.CoefA4)};
+  return {p.Scale, BitsOf(p.XLeft), BitsOf(p.XRight), BitsOf(p.XStep), BitsOf(p.CoefA),
+          BitsOf(p.CoefB), BitsOf(p.CoefC), BitsOf(p.CoefA3), BitsOf(p.CoefA4)};
 }
 
 void PrintTo(const TStore& s, std::ostream* os) {
-  *os << "{Scale " << s.Scale << ", XLeft " << std::bit_cast<double>(s.XLeft) << ", XRight "
-      << std::bit_cast<double>(s.XRight) << ", XStep " << std::bit_cast<double>(s.XStep) << ", a "
-      << std::bit_cast<double>(s.CoefA) << ", b " << std::bit_cast<double>(s.CoefB) << ", c "
-      << std::bit_cast<double>(s.CoefC) << ", a3 " << std::bit_cast<double>(s.CoefA3) << ", a4 "
-      << std::bit_cast<double>(s.CoefA4) << "}";
+  const auto d = [](std::uint64_t bits) { return DescribeDouble(std::bit_cast<double>(bits)); };
+  *os << "{Scale " << s.Scale << ", XLeft " << d(s.XLeft) << ", XRight " << d(s.XRight) << ", XStep "
+      << d(s.XStep) << ", a " << d(s.CoefA) << ", b " << d(s.CoefB) << ", c " << d(s.CoefC) << ", a3 "
+      << d(s.CoefA3) << ", a4 " << d(s.CoefA4) << "}";
 }
 
 // Button1 .. Button6.
@@ -54,36 +54,17 @@ void SetEnabledButtons(const TEnabled& e) {
   for (int i = 0; i < 6; ++i) buttons[i]->SetEnabled(e[i]);
 }
 
-void SetInitialTexts() {
-  TForm1* f = Form1;
-  f->Edit7->SetText("16");
-  f->Edit5->SetText("-4");
-  f->Edit6->SetText("4");
-  f->Edit4->SetText("0,001");
-  f->Edit1->SetText("1");
-  f->Edit2->SetText("1");
-  f->Edit3->SetText("1");
-  f->Edit8->SetText("0");
-  f->Edit9->SetText("0");
-}
-
-class StagedEntry : public ::testing::Test {
+// The control panel after "запустить", under the comma: only "масштаб" is
+// available.
+class EntryButtonsTest : public TControlPanelTest {
  protected:
   void SetUp() override {
-    CreateProgramForms();
-    Form1->Show();
-    if (!Form1->Panel1->Visible()) Form1->N2->Click();
+    TControlPanelTest::SetUp();
+    Form1->N2->Click();
     ProcessEvents();
     SetDecimalSeparator(U',');
-    PlotParams = TPlotParams{};
-    SetInitialTexts();
-    // The first pass: only "масштаб" is available.
-    SetEnabledButtons({false, false, false, false, false, true});
+    ASSERT_EQ(EnabledButtons(), (TEnabled{false, false, false, false, false, true}));
     Reports().Clear();
-  }
-  void TearDown() override {
-    SetDecimalSeparator(U',');
-    PlotParams = TPlotParams{};
   }
 
   static void Press(TButton* button) {
@@ -95,7 +76,7 @@ class StagedEntry : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(StagedEntry, InitialTextsUnderTheCommaStoreEverything) {
+TEST_F(EntryButtonsTest, InitialTextsUnderTheCommaStoreEverything) {
   TForm1* f = Form1;
   Press(f->Button6);
   EXPECT_EQ(EnabledButtons(), (TEnabled{false, false, false, false, true, true}));
@@ -108,13 +89,13 @@ TEST_F(StagedEntry, InitialTextsUnderTheCommaStoreEverything) {
 
   EXPECT_TRUE(Reports().Texts.empty());
   EXPECT_EQ(StoreOf(PlotParams),
-            (TStore{16, Bits(-4.0), Bits(4.0), Bits(0.001), Bits(1.0), Bits(1.0), Bits(1.0), Bits(0.0), Bits(0.0)}));
+            (TStore{16, BitsOf(-4.0), BitsOf(4.0), BitsOf(0.001), BitsOf(1.0), BitsOf(1.0), BitsOf(1.0), BitsOf(0.0), BitsOf(0.0)}));
   // Storing draws nothing and shows no window.
   EXPECT_FALSE(Form2->Visible());
   EXPECT_FALSE(Form3->Visible());
 }
 
-TEST_F(StagedEntry, RefusedTextEndsTheHandlerAndKeepsWhatWasDone) {
+TEST_F(EntryButtonsTest, RefusedTextEndsTheHandlerAndKeepsWhatWasDone) {
   TForm1* f = Form1;
   // Values a press cannot produce from the texts below, so that a kept field
   // is told apart from a stored one.
@@ -151,34 +132,34 @@ TEST_F(StagedEntry, RefusedTextEndsTheHandlerAndKeepsWhatWasDone) {
       {"left bound refused", f->Button5, f->Edit5, "", {false, false, false, false, true, true}, kept,
        {false, false, false, false, true, true}, "'' is not a valid floating point value."},
       {"right bound refused", f->Button5, f->Edit6, "x", {false, false, false, false, true, true},
-       with([](TStore& s) { s.XLeft = Bits(-4.0); }), {false, false, false, false, true, true},
+       with([](TStore& s) { s.XLeft = BitsOf(-4.0); }), {false, false, false, false, true, true},
        "'x' is not a valid floating point value."},
       {"step with a full stop", f->Button4, f->Edit4, "0.001", {false, false, false, true, true, true}, kept,
        {false, false, true, true, true, true}, "'0.001' is not a valid floating point value."},
       {"a refused", f->Button3, f->Edit1, "1 000", {false, false, true, true, true, true}, kept,
        {true, true, true, true, true, true}, "'1 000' is not a valid floating point value."},
       {"b refused", f->Button3, f->Edit2, "-", {false, false, true, true, true, true},
-       with([](TStore& s) { s.CoefA = Bits(2.0); }), {true, true, true, true, true, true},
+       with([](TStore& s) { s.CoefA = BitsOf(2.0); }), {true, true, true, true, true, true},
        "'-' is not a valid floating point value."},
       {"c refused", f->Button3, f->Edit3, "1E5000", {false, false, true, true, true, true},
        with([](TStore& s) {
-         s.CoefA = Bits(2.0);
-         s.CoefB = Bits(3.0);
+         s.CoefA = BitsOf(2.0);
+         s.CoefB = BitsOf(3.0);
        }),
        {true, true, true, true, true, true}, "'1E5000' is not a valid floating point value."},
       {"a3 beyond the double range", f->Button3, f->Edit8, "1E500", {false, false, true, true, true, true},
        with([](TStore& s) {
-         s.CoefA = Bits(2.0);
-         s.CoefB = Bits(3.0);
-         s.CoefC = Bits(5.0);
+         s.CoefA = BitsOf(2.0);
+         s.CoefB = BitsOf(3.0);
+         s.CoefC = BitsOf(5.0);
        }),
        {true, true, true, true, true, true}, "Floating point overflow."},
       {"a4 refused", f->Button3, f->Edit9, "а4", {false, false, true, true, true, true},
        with([](TStore& s) {
-         s.CoefA = Bits(2.0);
-         s.CoefB = Bits(3.0);
-         s.CoefC = Bits(5.0);
-         s.CoefA3 = Bits(-7.0);
+         s.CoefA = BitsOf(2.0);
+         s.CoefB = BitsOf(3.0);
+         s.CoefC = BitsOf(5.0);
+         s.CoefA3 = BitsOf(-7.0);
        }),
        {true, true, true, true, true, true}, "'а4' is not a valid floating point value."},
   };
@@ -199,10 +180,11 @@ TEST_F(StagedEntry, RefusedTextEndsTheHandlerAndKeepsWhatWasDone) {
     EXPECT_EQ(Reports().Texts[0], r.Message);
     EXPECT_EQ(Reports().Captions[0], Application->Title);
     EXPECT_EQ(r.Refused->Text(), r.Text);
+    Reports().Clear();
   }
 }
 
-TEST_F(StagedEntry, FullStopSeparatorRefusesTheInitialStep) {
+TEST_F(EntryButtonsTest, FullStopSeparatorRefusesTheInitialStep) {
   TForm1* f = Form1;
   SetDecimalSeparator(U'.');
   SetEnabledButtons({false, false, false, true, true, true});
@@ -220,7 +202,7 @@ TEST_F(StagedEntry, FullStopSeparatorRefusesTheInitialStep) {
   EXPECT_EQ(Bits(PlotParams.XStep), Bits(0.001));
 }
 
-TEST_F(StagedEntry, PressingAgainOverwritesOnlyItsOwnFields) {
+TEST_F(EntryButtonsTest, PressingAgainOverwritesOnlyItsOwnFields) {
   TForm1* f = Form1;
   for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
   ASSERT_TRUE(Reports().Texts.empty());
@@ -246,13 +228,13 @@ TEST_F(StagedEntry, PressingAgainOverwritesOnlyItsOwnFields) {
   EXPECT_EQ(StoreOf(PlotParams), expected);
 
   Press(f->Button5);
-  expected.XLeft = Bits(-10.0);
+  expected.XLeft = BitsOf(-10.0);
   EXPECT_EQ(StoreOf(PlotParams), expected);
   EXPECT_EQ(EnabledButtons(), all);
   EXPECT_TRUE(Reports().Texts.empty());
 }
 
-TEST_F(StagedEntry, RefusedBoundKeepsTheStepButtonDisabled) {
+TEST_F(EntryButtonsTest, RefusedBoundKeepsTheStepButtonDisabled) {
   TForm1* f = Form1;
   Press(f->Button6);
   f->Edit5->SetText("1");
@@ -269,11 +251,12 @@ TEST_F(StagedEntry, RefusedBoundKeepsTheStepButtonDisabled) {
   EXPECT_EQ(Bits(PlotParams.XRight), Bits(4.0));
   EXPECT_TRUE(f->Button4->Enabled());
   EXPECT_EQ(Reports().Texts.size(), 1u);
+  Reports().Clear();
 }
 
 // The plot buttons show their window and leave the control panel in front.
 // The pictures themselves belong to the plot windows' own tests.
-TEST_F(StagedEntry, PlotButtonsShowTheirWindowBehindThePanel) {
+TEST_F(EntryButtonsTest, PlotButtonsShowTheirWindowBehindThePanel) {
   TForm1* f = Form1;
   for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
   Press(f->Button1);

@@ -1,11 +1,10 @@
-// The auto-scaled plot window on the offscreen platform: whole pictures
-// compared pixel by pixel with a picture worked out here on its own, the
-// failures of a pass, and the order of the windows.
+// GrUnit, the auto-scaled plot window, on the offscreen platform: whole
+// pictures compared pixel by pixel with the picture that the exact reference
+// gives, the failures of a pass, and the order of the windows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
-#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
@@ -21,6 +20,8 @@
 #include "model/NumericText.h"
 #include "platform/Application.h"
 #include "plot/GrUnit.h"
+#include "tests/support/DoubleBits.h"
+#include "tests/support/ExactReference.h"
 #include "tests/support/GuiTest.h"
 #include "ui/MainUnit.h"
 
@@ -31,7 +32,11 @@ using Wide = __int128;
 struct Params {
   double xl, xr, h, a, b, c, a3, a4;
 };
-constexpr Params kDefault{-4, 4, 0.001, 1, 1, 1, 0, 0};
+constexpr Params kDefault{ref::kInitialParams.xl, ref::kInitialParams.xr, ref::kInitialParams.h,
+                          ref::kInitialParams.k.a,  ref::kInitialParams.k.b,  ref::kInitialParams.k.c,
+                          ref::kInitialParams.k.a3, ref::kInitialParams.k.a4};
+
+ref::TParams ToRef(const Params& p) { return {0, p.xl, p.xr, p.h, {p.a, p.b, p.c, p.a3, p.a4}}; }
 
 void Store(const Params& p) {
   PlotParams.XLeft = p.xl;
@@ -48,39 +53,7 @@ void Store(const Params& p) {
 constexpr int kFrameW = 8;
 constexpr int kFrameH = 27;
 
-// --- The picture worked out independently of the unit -------------------
-
-double Poly(double x, const Params& p) {
-  const long double X = x;
-  long double t = p.a4 * X;
-  t = t * X;
-  t = t * X;
-  t = t * X;
-  long double u = p.a3 * X;
-  u = u * X;
-  u = u * X;
-  long double s = t + u;
-  s = s + (p.a * X) * X;
-  s = s + p.b * X;
-  s = s + p.c;
-  return static_cast<double>(s);
-}
-
-std::vector<double> Walk(double xl, double xr, double h) {
-  std::vector<double> xs;
-  double x = xl;
-  do {
-    xs.push_back(x);
-    x = static_cast<double>(static_cast<long double>(x) + h);
-  } while (x < xr);
-  return xs;
-}
-
-std::int64_t Rne(long double v) {
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-  EXPECT_LT(std::fabs(v), 0x1p63L) << "the oracle only rounds values in range";
-  return std::llrintl(v);
-}
+// --- The picture the reference gives ---------------------------------------
 
 enum class Want : std::uint8_t { Back, Black, Red, Cell };
 
@@ -139,25 +112,20 @@ Wide LabelColumn(LabelRule rule, Wide x0, int plotW, const std::string& maxText,
   return Wide{plotW} + 10 - std::max(canvas->TextWidth(maxText), canvas->TextWidth(minText));
 }
 
-// The whole picture of a successful pass (or of the first `maxPoints` points
-// of one that fails in the curve).
-Expected Expect(const Params& p, int outerW, int clientW, int clientH,
-                std::size_t maxPoints = std::numeric_limits<std::size_t>::max(),
-                LabelRule rule = LabelRule::InView) {
+// The whole picture of a pass that succeeds, or of one that fails in its
+// curve (the axes, the labels and the points before the failing one).
+Expected Expect(const Params& p, int outerW, int clientW, int clientH, LabelRule rule = LabelRule::InView) {
   Expected e(clientW, clientH);
   const int baseY = clientH - 20, plotH = clientH - 40, plotW = outerW - 40;
-  const std::vector<double> xs = Walk(p.xl, p.xr, p.h);
-  e.n = xs.size();
-  e.ymin = e.ymax = Poly(p.xl, p);
-  for (double x : xs) {
-    const double y = Poly(x, p);
-    if (y < e.ymin) e.ymin = y;
-    if (y > e.ymax) e.ymax = y;
-  }
-  e.sy = static_cast<double>(plotH / std::fabs(static_cast<long double>(e.ymax) - e.ymin));
-  e.sx = static_cast<double>(plotW / std::fabs(static_cast<long double>(p.xr) - p.xl));
-  e.x0 = 10 - Wide{Rne(static_cast<long double>(p.xl) * e.sx)};
-  e.y0 = Wide{Rne(static_cast<long double>(e.ymin) * e.sy)} + baseY;
+  const ref::TAutoPlot a = ref::AutoPlot(ToRef(p), outerW, clientH);
+  EXPECT_TRUE(a.error.empty() || a.failedIn == "curve") << a.error << " in " << a.failedIn;
+  e.n = a.n;
+  e.ymin = a.ymin;
+  e.ymax = a.ymax;
+  e.sx = a.sx;
+  e.sy = a.sy;
+  e.x0 = ref::ToInt128(a.x0);
+  e.y0 = ref::ToInt128(a.y0);
   VLine(e, e.x0, baseY, baseY - plotH);
   HLine(e, e.y0, 10, plotW + 10);
   e.maxText = FormatGeneral(e.ymax, 6);
@@ -165,12 +133,9 @@ Expected Expect(const Params& p, int outerW, int clientW, int clientH,
   const Wide labelX = LabelColumn(rule, e.x0, plotW, e.maxText, e.minText);
   Label(e, labelX, baseY - plotH, e.maxText);
   Label(e, labelX, baseY, e.minText);
-  for (std::size_t i = 0; i < xs.size() && i < maxPoints; ++i) {
-    const double y = Poly(xs[i], p);
-    const Wide Y = e.y0 - Rne(static_cast<long double>(y) * e.sy);
-    const Wide X = Rne(static_cast<long double>(xs[i]) * e.sx) + e.x0;
-    e.points.emplace_back(X, Y);
-    e.Set(X, Y, Want::Red);
+  for (const auto& [x, y] : a.points) {
+    e.points.emplace_back(ref::ToInt128(x), ref::ToInt128(y));
+    e.Set(e.points.back().first, e.points.back().second, Want::Red);
   }
   return e;
 }
@@ -247,10 +212,11 @@ void SetOuterSize(int w, int h) {
   ProcessEvents();
 }
 
-// --- Start bounds: the first test, before anything has moved the window ----
+// --- Start bounds ------------------------------------------------------------
 
-TEST(AutoPlotWindow, StartBoundsGiveTheClientOfTheExamples) {
-  CreateProgramForms();
+class TForm3Test : public TStartUpTest {};
+
+TEST_F(TForm3Test, StartBoundsGiveTheClientSize505x385) {
   EXPECT_EQ(Form3->Caption(), "ГРАФИК(вариант2)");
   EXPECT_EQ(Form3->Left(), 509);
   EXPECT_EQ(Form3->Top(), 1);
@@ -265,10 +231,10 @@ TEST(AutoPlotWindow, StartBoundsGiveTheClientOfTheExamples) {
   EXPECT_EQ(ColorToRGB(Form3->Canvas()->Brush.Color), ColorToRGB(clInfoBk));
 }
 
-class AutoPlot : public ::testing::Test {
+class DrawAutoPlotTest : public TStartUpTest {
  protected:
   void SetUp() override {
-    CreateProgramForms();
+    TStartUpTest::SetUp();
     SetDecimalSeparator(U',');
     Store(kDefault);
     Form1->Show();
@@ -278,9 +244,9 @@ class AutoPlot : public ::testing::Test {
   }
 };
 
-// --- The worked example, entered through the control panel --------------
+// --- The initial entries, entered through the control panel -------------
 
-TEST_F(AutoPlot, DefaultEntriesDrawTheWorkedExample) {
+TEST_F(DrawAutoPlotTest, InitialEntriesThroughTheControlPanel) {
   Store(Params{0, 0, 0, 0, 0, 0, 0, 0});
   Form1->N2->Click();
   for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
@@ -289,7 +255,7 @@ TEST_F(AutoPlot, DefaultEntriesDrawTheWorkedExample) {
     ProcessEvents();
   }
   ASSERT_TRUE(Form1->Button2->Enabled());
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(PlotParams.XStep), std::bit_cast<std::uint64_t>(0.001));
+  EXPECT_EQ(Bits(PlotParams.XStep), Bits(ref::kInitialParams.h));
   Form1->Button2->Click();
   ProcessEvents();
   EXPECT_TRUE(Reports().Texts.empty());
@@ -297,8 +263,8 @@ TEST_F(AutoPlot, DefaultEntriesDrawTheWorkedExample) {
 
   const Expected e = Expect(kDefault, 513, 505, 385);
   EXPECT_EQ(e.n, 8001u);
-  EXPECT_EQ(e.sx, 59.125);
-  EXPECT_EQ(e.ymin, 0.75);
+  EXPECT_EQ(Bits(e.sx), Bits(59.125));
+  EXPECT_EQ(Bits(e.ymin), Bits(0.75));
   EXPECT_EQ(static_cast<long long>(e.x0), 246);  // RoundNearestEven(-236.5) is -236
   EXPECT_EQ(static_cast<long long>(e.y0), 378);
   EXPECT_EQ(e.maxText, "21");
@@ -357,7 +323,7 @@ struct PictureRow {
   int outerW, outerH;
 };
 
-TEST_F(AutoPlot, PicturesMatchTheMappingPixelForPixel) {
+TEST_F(DrawAutoPlotTest, PicturesMatchTheMappingPixelForPixel) {
   const PictureRow rows[] = {
       {"default parameters", kDefault, 513, 412},
       {"step 0.25, 32 arguments", {-4, 4, 0.25, 1, 1, 1, 0, 0}, 513, 412},
@@ -367,7 +333,7 @@ TEST_F(AutoPlot, PicturesMatchTheMappingPixelForPixel) {
       {"client height 40", kDefault, 513, 40 + kFrameH},
       {"client height 39", kDefault, 513, 39 + kFrameH},
       {"client height 30", kDefault, 513, 30 + kFrameH},
-      {"left end 1 (mended)", {1, 5, 0.5, 1, 1, 1, 0, 0}, 513, 412},
+      {"left end 1", {1, 5, 0.5, 1, 1, 1, 0, 0}, 513, 412},
       {"left end 0,5, quartic", {0.5, 3, 0.01, -2, 0, 1, 0.5, 0.25}, 513, 412},
       {"all values negative", {-3, 2, 0.01, -1, 0, -2, 0, 0}, 513, 412},
       {"cubic over a wide span", {-100, 60, 0.5, 0, -3, 7, 0.01, 0}, 700, 600},
@@ -385,7 +351,7 @@ TEST_F(AutoPlot, PicturesMatchTheMappingPixelForPixel) {
   }
 }
 
-TEST_F(AutoPlot, StepThatReachesTheRightEndStopsThere) {
+TEST_F(DrawAutoPlotTest, StepThatReachesTheRightEndStopsThere) {
   const Params p{-4, 4, 0.25, 1, 1, 1, 0, 0};
   Store(p);
   Variant2();
@@ -395,10 +361,11 @@ TEST_F(AutoPlot, StepThatReachesTheRightEndStopsThere) {
   for (const auto& [x, y] : e.points) want.emplace(static_cast<int>(x), static_cast<int>(y));
   EXPECT_EQ(RedPixels(), want);
   EXPECT_EQ(e.points.front().first, 10);
-  EXPECT_EQ(e.points.back().first, static_cast<Wide>(std::llrintl(3.75L * 59.125L) + 246));
+  // 3.75 · 59.125 = 221.72 rounds to 222, from the y axis at 246.
+  EXPECT_EQ(e.points.back().first, 468);
 }
 
-TEST_F(AutoPlot, SquareShowsItsTinyLeastValueAndTheLabelHidesTheAxis) {
+TEST_F(DrawAutoPlotTest, SquareShowsItsTinyLeastValueAndTheLabelHidesTheAxis) {
   const Params p{-4, 4, 0.001, 1, 0, 0, 0, 0};
   Store(p);
   Variant2();
@@ -418,17 +385,17 @@ TEST_F(AutoPlot, SquareShowsItsTinyLeastValueAndTheLabelHidesTheAxis) {
 }
 
 
-TEST_F(AutoPlot, PositiveLeftEndSpansThePlotAreaFromColumn10) {
+TEST_F(DrawAutoPlotTest, PositiveLeftEndSpansThePlotAreaFromColumn10) {
   const Params p{1, 5, 0.5, 1, 1, 1, 0, 0};
   Store(p);
   Variant2();
   EXPECT_TRUE(Reports().Texts.empty());
   const Expected e = Expect(p, 513, 505, 385);
   ASSERT_EQ(e.n, 8u);  // 1, 1.5, ..., 4.5; 5 itself is not visited
-  EXPECT_EQ(e.sx, 118.25);
+  EXPECT_EQ(Bits(e.sx), Bits(118.25));
   EXPECT_EQ(static_cast<long long>(e.x0), 10 - 118);  // the y axis, argument 0, lies left of the window
-  EXPECT_EQ(e.ymin, 3);
-  EXPECT_EQ(e.ymax, 25.75);
+  EXPECT_EQ(Bits(e.ymin), Bits(3.0));
+  EXPECT_EQ(Bits(e.ymax), Bits(25.75));
   EXPECT_EQ(static_cast<long long>(e.y0), 410);  // below the client area
   std::vector<int> columns;
   for (const auto& [x, y] : RedPixels()) columns.push_back(x);
@@ -444,7 +411,7 @@ bool Matches(Want w, TColor c);
 // that no axis is in view to read the values by: both labels stand inside
 // the window at the nearer edge, and the axes and the curve are those of the
 // axis rule alone.
-TEST_F(AutoPlot, LabelsStayInViewWhereTheYAxisLiesBeyondAnEdge) {
+TEST_F(DrawAutoPlotTest, LabelsStayInViewWhereTheYAxisLiesBeyondAnEdge) {
   struct Row {
     const char* name;
     Params p;
@@ -498,8 +465,7 @@ TEST_F(AutoPlot, LabelsStayInViewWhereTheYAxisLiesBeyondAnEdge) {
 
     // Outside the label cells every pixel is that of the picture with the
     // labels beside the axis; inside them the curve still shows.
-    const Expected today = Expect(row.p, kOuterW, kClientW, kClientH, std::numeric_limits<std::size_t>::max(),
-                                  LabelRule::BesideAxis);
+    const Expected today = Expect(row.p, kOuterW, kClientW, kClientH, LabelRule::BesideAxis);
     auto masked = [&](int x, int y) {
       for (const std::vector<Cell>* cells : {&e.cells, &today.cells})
         for (const Cell& cell : *cells)
@@ -520,7 +486,7 @@ TEST_F(AutoPlot, LabelsStayInViewWhereTheYAxisLiesBeyondAnEdge) {
   }
 }
 
-TEST_F(AutoPlot, ScalePlaysNoPart) {
+TEST_F(DrawAutoPlotTest, ScalePlaysNoPart) {
   PlotParams.Scale = 16;
   Variant2();
   const std::vector<TColor> before = Snapshot();
@@ -541,7 +507,7 @@ bool Matches(Want w, TColor c) {
   }
 }
 
-TEST_F(AutoPlot, ExposeRedrawsOnlyThePartAndWithTheValuesOfNow) {
+TEST_F(DrawAutoPlotTest, ExposeRedrawsOnlyThePartAndWithTheValuesOfNow) {
   Variant2();
   const std::vector<TColor> before = Snapshot();
   Form3->Invalidate(TRect{0, 0, 505, 385});
@@ -571,7 +537,7 @@ TEST_F(AutoPlot, ExposeRedrawsOnlyThePartAndWithTheValuesOfNow) {
   EXPECT_GT(changed, 0);
 }
 
-TEST_F(AutoPlot, ResizingScalesThePlotAnew) {
+TEST_F(DrawAutoPlotTest, ResizingScalesThePlotAnew) {
   Variant2();
   struct Row {
     int w, h;
@@ -616,7 +582,7 @@ static_assert(kM < (std::uint64_t{1} << 53));
 constexpr double kMd = static_cast<double>(kM);
 constexpr double kTiny = std::numeric_limits<double>::denorm_min();
 
-TEST_F(AutoPlot, FailingPassesAreReportedOnceWithWhatWasDrawnLeft) {
+TEST_F(DrawAutoPlotTest, FailingPassesAreReportedOnceWithWhatWasDrawnLeft) {
   const std::string kDivZero = "Floating point division by zero";
   const std::string kInvalid = "Invalid floating point operation";
   const std::string kOverflow = "Floating point overflow";
@@ -656,10 +622,17 @@ TEST_F(AutoPlot, FailingPassesAreReportedOnceWithWhatWasDrawnLeft) {
     EXPECT_EQ(Reports().Captions[0], Application->Title);
     EXPECT_TRUE(Form3->Visible());
     EXPECT_TRUE(Form1->InFront());  // brought forward before the pass failed
-    const Expected e = row.points < 0 ? Blank(cw, ch) : Expect(row.p, row.outerW, cw, ch, row.points);
+    const Expected e = row.points < 0 ? Blank(cw, ch) : Expect(row.p, row.outerW, cw, ch);
+    if (row.points >= 0) {
+      EXPECT_EQ(e.points.size(), static_cast<std::size_t>(row.points));
+    }
     ExpectPicture(e);
     if (row.points == 1) {
       EXPECT_EQ(RedPixels().size(), 1u);
+    }
+    // The reference fails the same way, where the walk is not refused first.
+    if (row.message.rfind("Floating point", 0) == 0 || row.message.rfind("Invalid", 0) == 0) {
+      EXPECT_EQ(ref::AutoPlot(ToRef(row.p), row.outerW, ch).error, row.message);
     }
 
     // Exposes fail the same way and are not reported again.
@@ -669,25 +642,28 @@ TEST_F(AutoPlot, FailingPassesAreReportedOnceWithWhatWasDrawnLeft) {
     }
     EXPECT_EQ(Reports().Texts.size(), 1u);
     ExpectPicture(e);
+    Reports().Clear();
   }
 }
 
-TEST_F(AutoPlot, FailedResizeLeavesTheWindowOrder) {
-  Store(Params{-4, 4, 0.001, 0, 0, 1, 0, 0});
+TEST_F(DrawAutoPlotTest, FailedResizeLeavesTheWindowOrder) {
   Form3->Show();
   ProcessEvents();
-  Reports().Clear();
+  ASSERT_TRUE(Reports().Texts.empty());
   ASSERT_TRUE(Form3->InFront());
+  // A constant: the scale of the values divides by zero.
+  Store(Params{-4, 4, 0.001, 0, 0, 1, 0, 0});
   SetOuterSize(600, 450);
   EXPECT_EQ(Reports().Texts, std::vector<std::string>{ReportText("Floating point division by zero")});
   EXPECT_TRUE(Form3->InFront());  // the handler ended before showing the panel
   EXPECT_FALSE(Form1->InFront());
   ExpectPicture(Blank(600 - kFrameW, 450 - kFrameH));
+  Reports().Clear();
 }
 
 // --- Window order ----------------------------------------------------------
 
-TEST_F(AutoPlot, ControlPanelComesForwardAfterTheCommandAndAResizeOnly) {
+TEST_F(DrawAutoPlotTest, ControlPanelComesForwardAfterTheCommandAndAResizeOnly) {
   Form3->Hide();
   Variant2();
   EXPECT_TRUE(Form3->Visible());
@@ -714,7 +690,7 @@ TEST_F(AutoPlot, ControlPanelComesForwardAfterTheCommandAndAResizeOnly) {
   EXPECT_TRUE(Reports().Texts.empty());
 }
 
-TEST_F(AutoPlot, ClearFillsTheOuterRectangle) {
+TEST_F(DrawAutoPlotTest, ClearFillsTheOuterRectangle) {
   Variant2();
   ClearAutoPlot();
   ExpectPicture(Blank(505, 385));

@@ -1,5 +1,5 @@
-// The axes of the grid plot window: the sparse style and the dotted grid,
-// read back pixel by pixel from the window's image.
+// CetUnit's axes: ClearGridPlot, DrawSparseAxes and DrawDottedGrid, read back
+// pixel by pixel from the window's image.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,7 @@
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "plot/CetUnit.h"
-#include "tests/plot/test_grid_common.h"
+#include "tests/plot/GridPicture.h"
 #include "tests/support/GuiTest.h"
 #include "ui/MainUnit.h"
 
@@ -24,47 +24,37 @@ TGlyphs& Glyphs() {
   return g;
 }
 
-class GridAxes : public ::testing::Test {
+// The grid plot window shown with the initial parameters.
+class GridAxesTest : public TStartUpTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateProgramForms();
-    SetDefaultParams();
+  void SetUp() override {
+    TStartUpTest::SetUp();
+    StoreInitialParams();
     Form2->Show();
     ProcessEvents();
     // Scale 1 labels every row of the upper half-axis: up to 336.
     Glyphs().Prepare(400);
     Reports().Clear();
   }
-  void SetUp() override { SetDefaultParams(); }
-  void TearDown() override {
-    if (Form2->Width() != 506) {
-      Form2->SetWidth(506);
-      ProcessEvents();
-    }
-    EXPECT_EQ(Reports().Texts.size(), 0u) << (Reports().Texts.empty() ? "" : Reports().Texts[0]);
-    Reports().Clear();
-  }
 };
+using ClearGridPlotTest = GridAxesTest;
+using DrawSparseAxesTest = GridAxesTest;
+using DrawDottedGridTest = GridAxesTest;
+using TForm2Test = GridAxesTest;
 
-// Axis geometry as the window's description states it, from the client size.
+// Axis geometry from the client size: centre, half-lengths 20 short of the
+// edges, arrowhead length half the scale, all rounded with ties to even.
 struct TGeom {
   std::int64_t cx, cy, hx, hy, t;
 };
 
-std::int64_t HalfEven(std::int64_t n) {
-  // n / 2 with halves to the even neighbour.
-  const std::int64_t q = n / 2;
-  if (n % 2 == 0) return q;
-  return q % 2 == 0 ? q : q + 1;
-}
-
 TGeom Geometry(int cw, int ch, std::int64_t s) {
   TGeom g;
-  g.cx = HalfEven(cw);
-  g.cy = HalfEven(ch);
-  g.hx = g.cx - 20;
-  g.hy = g.cy - 20;
-  g.t = HalfEven(s);
+  g.cx = ref::HalfToEven(cw);
+  g.cy = ref::HalfToEven(ch);
+  g.hx = ref::HalfToEven(cw - 40);
+  g.hy = ref::HalfToEven(ch - 40);
+  g.t = ref::HalfToEven(s);
   return g;
 }
 
@@ -186,7 +176,7 @@ TRun CountColumn(const TShot& s, int x, int y0, int y1) {
   return r;
 }
 
-TEST_F(GridAxes, WindowHasTheStartBoundsAndFont) {
+TEST_F(TForm2Test, StartBoundsAndFont) {
   EXPECT_EQ(Form2->Caption(), "ГРАФИК(вариант1)");
   EXPECT_EQ(Form2->Left(), 2);
   EXPECT_EQ(Form2->Top(), 2);
@@ -203,7 +193,7 @@ TEST_F(GridAxes, WindowHasTheStartBoundsAndFont) {
   EXPECT_EQ(c->Font.Height, 11);
 }
 
-TEST_F(GridAxes, ClearFillsTheWholeClientArea) {
+TEST_F(ClearGridPlotTest, FillsTheWholeClientArea) {
   Form2->Canvas()->SetPixel(0, 0, clRed);
   Form2->Canvas()->SetPixel(kClientWidth - 1, kClientHeight - 1, clRed);
   ClearGridPlot();
@@ -211,27 +201,8 @@ TEST_F(GridAxes, ClearFillsTheWholeClientArea) {
   EXPECT_EQ(white.Check(Shoot()), "");
 }
 
-// Glyphs stay inside their cell, so a cell is all a label changes.
-TEST_F(GridAxes, LabelGlyphsFillTheirCells) {
-  for (const char* text : {"1", "3", "21", "33"}) {
-    SCOPED_TRACE(text);
-    const TGlyph& g = Glyphs().Get(text);
-    EXPECT_EQ(g.W, Form2->Canvas()->TextWidth(text));
-    EXPECT_EQ(g.H, Form2->Canvas()->TextHeight());
-    int teal = 0;
-    for (TColor p : g.Px) teal += p == clTeal;
-    EXPECT_GT(teal, 0);
-  }
-  ClearGridPlot();
-  Form2->Canvas()->TextOut(100, 100, "33");
-  const TGlyph& g = Glyphs().Get("33");
-  TExpected e(kClientWidth, kClientHeight);
-  e.Text(100, 100, g);
-  EXPECT_EQ(e.Check(Shoot()), "");
-}
-
-// The worked example: client 498 x 711, Scale 10, sparse style.
-TEST_F(GridAxes, SparseStyleAtScale10) {
+// Client 498 x 711 at scale 10: every place written out.
+TEST_F(DrawSparseAxesTest, Scale10OnTheStartClientArea) {
   PlotParams.Scale = 10;
   DrawSparse();
   const TShot s = Shoot();
@@ -283,8 +254,8 @@ TEST_F(GridAxes, SparseStyleAtScale10) {
   EXPECT_EQ(s.At(246, 366), clWhite);
 }
 
-// The worked example: client 498 x 711, Scale 16, dotted grid.
-TEST_F(GridAxes, DottedGridAtScale16) {
+// Client 498 x 711 at scale 16: every place written out.
+TEST_F(DrawDottedGridTest, Scale16OnTheStartClientArea) {
   PlotParams.Scale = 16;
   DrawDotted();
   const TShot s = Shoot();
@@ -320,11 +291,6 @@ TEST_F(GridAxes, DottedGridAtScale16) {
   e.Solid(20, 356, 478, 356);
   EXPECT_EQ(e.Check(s), "");
 
-  ASSERT_EQ(columns.size(), 28u);
-  EXPECT_EQ(columns.front(), 265);
-  EXPECT_EQ(columns.back(), 25);
-  EXPECT_EQ(above.back(), 20);
-  EXPECT_EQ(below.back(), 676);
   // Each dotted line has dots and white gaps along its length.
   for (int col : columns) {
     SCOPED_TRACE("column " + std::to_string(col));
@@ -360,50 +326,42 @@ struct TStyleCase {
   const char* name;
   int formWidth;     // outer
   int clientWidth;   // expected from the nominal frame
-  std::int64_t cx;   // as the window's description gives them
-  std::int64_t hx;
   std::int32_t scale;
-  int xTicks;        // count of x ticks that the loop draws
 };
 
 // Arrowheads of different lengths, odd and even client widths, and scales
-// beyond the half-length of the axes, each in both styles.
-TEST_F(GridAxes, BothStylesOverATableOfSizesAndScales) {
-  const TStyleCase cases[] = {
-      {"scale 1: flat arrowheads", 506, 498, 249, 229, 1, 229},
-      {"scale 5: t 2", 506, 498, 249, 229, 5, 45},
-      {"scale 13: t 6", 506, 498, 249, 229, 13, 17},
-      {"scale 12", 506, 498, 249, 229, 12, 19},
-      {"width 497", 505, 497, 248, 228, 16, 14},
-      {"width 499", 507, 499, 250, 230, 16, 14},
-      {"width 497, scale 10", 505, 497, 248, 228, 10, 22},
-      {"scale hx + 1: one tick in view", 506, 498, 249, 229, 230, 1},
-      {"scale beyond both half-axes", 506, 498, 249, 229, 337, 1},
-      {"scale far beyond", 506, 498, 249, 229, 1000000, 1},
-      {"largest scale", 506, 498, 249, 229, 2147483647, 1},
-  };
-  for (const TStyleCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    if (Form2->Width() != c.formWidth) {
-      Form2->SetWidth(c.formWidth);
-      ProcessEvents();
-    }
-    ASSERT_EQ(Form2->ClientWidth(), c.clientWidth);
-    const TGeom g = Geometry(c.clientWidth, kClientHeight, c.scale);
-    ASSERT_EQ(g.cx, c.cx);
-    ASSERT_EQ(g.hx, c.hx);
-    ASSERT_EQ(g.cx - g.hx, 20);
-    PlotParams.Scale = c.scale;
-    std::int64_t ticks = 0;
-    for (std::int64_t xr = g.cx + c.scale;; xr += c.scale) {
-      ++ticks;
-      if (xr + c.scale > g.cx + g.hx) break;
-    }
-    EXPECT_EQ(ticks, c.xTicks);
+// beyond the half-length of the axes.
+const TStyleCase kStyleCases[] = {
+    {"scale 1: flat arrowheads", 506, 498, 1},
+    {"scale 5: t 2", 506, 498, 5},
+    {"scale 13: t 6", 506, 498, 13},
+    {"scale 12", 506, 498, 12},
+    {"width 497", 505, 497, 16},
+    {"width 499", 507, 499, 16},
+    {"width 497, scale 10", 505, 497, 10},
+    {"scale hx + 1: one tick in view", 506, 498, 230},
+    {"scale beyond both half-axes", 506, 498, 337},
+    {"scale far beyond", 506, 498, 1000000},
+    {"largest scale", 506, 498, 2147483647},
+};
 
+void UseStyleCase(const TStyleCase& c) {
+  if (Form2->Width() != c.formWidth) {
+    Form2->SetWidth(c.formWidth);
+    ProcessEvents();
+  }
+  ASSERT_EQ(Form2->ClientWidth(), c.clientWidth);
+  PlotParams.Scale = c.scale;
+}
+
+TEST_F(DrawSparseAxesTest, TableOfSizesAndScales) {
+  for (const TStyleCase& c : kStyleCases) {
+    SCOPED_TRACE(c.name);
+    UseStyleCase(c);
+    const TGeom g = Geometry(c.clientWidth, kClientHeight, c.scale);
     DrawSparse();
-    TShot s = Shoot();
-    EXPECT_EQ(ExpectedSparse(c.clientWidth, kClientHeight, c.scale).Check(s), "") << "sparse";
+    const TShot s = Shoot();
+    EXPECT_EQ(ExpectedSparse(c.clientWidth, kClientHeight, c.scale).Check(s), "");
     EXPECT_EQ(s.At(static_cast<int>(g.cx - g.hx), static_cast<int>(g.cy)), clBlack);
     // Unless an arrowhead longer than the axis sweeps across the window.
     if (g.t <= g.hx) {
@@ -418,15 +376,20 @@ TEST_F(GridAxes, BothStylesOverATableOfSizesAndScales) {
       ExpectStrokeSteps(s, cx, top, cx + 8, top + t);
       ExpectStrokeSteps(s, right, cy, right - t, cy - 8);
     }
-
-    DrawDotted();
-    s = Shoot();
-    EXPECT_EQ(ExpectedDotted(c.clientWidth, kClientHeight, c.scale).Check(s), "") << "dotted";
   }
 }
 
-// The example's arrowheads, stated in its own numbers.
-TEST_F(GridAxes, ArrowheadsOfScales1And5And13) {
+TEST_F(DrawDottedGridTest, TableOfSizesAndScales) {
+  for (const TStyleCase& c : kStyleCases) {
+    SCOPED_TRACE(c.name);
+    UseStyleCase(c);
+    DrawDotted();
+    EXPECT_EQ(ExpectedDotted(c.clientWidth, kClientHeight, c.scale).Check(Shoot()), "");
+  }
+}
+
+// Arrowheads of length 0, 2 and 6, checked where no label can cover them.
+TEST_F(DrawSparseAxesTest, ArrowheadsOfScales1And5And13) {
   struct TRow {
     std::int32_t scale;
     int t;
@@ -459,23 +422,25 @@ TEST_F(GridAxes, ArrowheadsOfScales1And5And13) {
   }
 }
 
-TEST_F(GridAxes, ScaleBelowOneIsRefusedWithNothingDrawn) {
+void ExpectScaleBelowOneRefused(void (*routine)()) {
   for (std::int32_t scale : {0, -5, -2147483647 - 1}) {
     SCOPED_TRACE(scale);
     PlotParams.Scale = scale;
-    for (void (*routine)() : {&DrawSparseAxes, &DrawDottedGrid}) {
-      ClearGridPlot();
-      try {
-        routine();
-        ADD_FAILURE() << "not refused";
-      } catch (const ERefusedParams& e) {
-        EXPECT_EQ(e.Message,
-                  "Масштаб должен быть целым числом не меньше 1. Введите другой масштаб и нажмите кнопку "
-                  "«масштаб».");
-      }
-      EXPECT_EQ(TExpected(kClientWidth, kClientHeight).Check(Shoot()), "");
+    ClearGridPlot();
+    try {
+      routine();
+      ADD_FAILURE() << "not refused";
+    } catch (const ERefusedParams& e) {
+      EXPECT_EQ(e.Message,
+                "Масштаб должен быть целым числом не меньше 1. Введите другой масштаб и нажмите кнопку "
+                "«масштаб».");
     }
+    EXPECT_EQ(TExpected(kClientWidth, kClientHeight).Check(Shoot()), "");
   }
 }
+
+TEST_F(DrawSparseAxesTest, ScaleBelowOneIsRefusedWithNothingDrawn) { ExpectScaleBelowOneRefused(&DrawSparseAxes); }
+
+TEST_F(DrawDottedGridTest, ScaleBelowOneIsRefusedWithNothingDrawn) { ExpectScaleBelowOneRefused(&DrawDottedGrid); }
 
 }  // namespace

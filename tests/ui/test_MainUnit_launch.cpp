@@ -1,5 +1,5 @@
-// "запустить": the entry panels come up and the control panel moves to its
-// working place beside the plot windows.
+// TForm1's "запустить" (N2Click): the entry panels come up and the control
+// panel moves to its working place beside the plot windows.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "tests/support/DoubleBits.h"
 #include "tests/support/GuiTest.h"
 #include "ui/MainUnit.h"
 #include "ui/helpUnit.h"
@@ -29,13 +30,12 @@ std::vector<bool> EnabledButtons() {
           f->Button4->Enabled(), f->Button5->Enabled(), f->Button6->Enabled()};
 }
 
-using ControlPanelLaunch = TControlPanelTest;
+using N2ClickTest = TControlPanelTest;
 
 }  // namespace
 
-// Declared first, so that it sees the panel as start-up left it.
-TEST_F(ControlPanelLaunch, FirstLaunchShowsThePanelsAtTheWorkingPlace) {
-  ASSERT_FALSE(Form1->Panel1->Visible()) << "the panel was launched before this test";
+TEST_F(N2ClickTest, FirstLaunchShowsThePanelsAtTheWorkingPlace) {
+  ASSERT_FALSE(Form1->Panel1->Visible());
   EXPECT_EQ(BoundsOf(Form2), (TBounds{2, 2, 506, 738}));
   EXPECT_EQ(BoundsOf(Form3), (TBounds{509, 1, 513, 412}));
 
@@ -61,10 +61,9 @@ TEST_F(ControlPanelLaunch, FirstLaunchShowsThePanelsAtTheWorkingPlace) {
   EXPECT_FALSE(Form3->Visible());
 }
 
-TEST_F(ControlPanelLaunch, WorkingPlaceFollowsThePlotWindowsSizes) {
+TEST_F(N2ClickTest, WorkingPlaceFollowsThePlotWindowsSizes) {
   // Parameters the plot windows can draw with, since resizing them redraws.
   PlotParams = TPlotParams{16, -4, 4, 0.001, 1, 1, 1, 0, 0};
-  const TBounds grid = BoundsOf(Form2), autoPlot = BoundsOf(Form3);
   struct Row {
     const char* Name;
     int GridWidth;
@@ -89,14 +88,9 @@ TEST_F(ControlPanelLaunch, WorkingPlaceFollowsThePlotWindowsSizes) {
   // Read while hidden, too: the plot windows were never shown here.
   EXPECT_FALSE(Form2->Visible());
   EXPECT_FALSE(Form3->Visible());
-  Form2->SetBounds(grid.Left, grid.Top, grid.Width, grid.Height);
-  Form3->SetBounds(autoPlot.Left, autoPlot.Top, autoPlot.Width, autoPlot.Height);
-  Form1->N2->Click();
-  ProcessEvents();
-  PlotParams = TPlotParams{};
 }
 
-TEST_F(ControlPanelLaunch, LaunchAgainPutsThePanelBackAndKeepsTheEntries) {
+TEST_F(N2ClickTest, LaunchAgainPutsThePanelBackAndKeepsTheEntries) {
   Form1->N2->Click();
   ProcessEvents();
   Form1->Edit7->SetText("20");
@@ -115,9 +109,8 @@ TEST_F(ControlPanelLaunch, LaunchAgainPutsThePanelBackAndKeepsTheEntries) {
   EXPECT_EQ(Form1->Edit7->Text(), "20");
   EXPECT_EQ(Form1->Edit5->Text(), "-2,5");
   EXPECT_EQ(PlotParams.Scale, before.Scale);
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(PlotParams.XLeft), std::bit_cast<std::uint64_t>(before.XLeft));
+  EXPECT_EQ(Bits(PlotParams.XLeft), Bits(before.XLeft));
   EXPECT_EQ(EnabledButtons(), enabled);
   EXPECT_TRUE(Form1->Panel1->Visible());
   EXPECT_FALSE(Form1->Image1->Visible());
-  PlotParams = TPlotParams{};
 }

@@ -1,9 +1,7 @@
-// The curve of the grid plot window: one red pixel per argument, where the
-// rounding of x·Scale and y·Scale puts it, and the failures that end it.
+// CetUnit's PlotGridCurve: one red pixel per argument, where the rounding of
+// x·Scale and y·Scale puts it, and the failures that end it.
 #include <gtest/gtest.h>
 
-#include <cfenv>
-#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -12,7 +10,8 @@
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "plot/CetUnit.h"
-#include "tests/plot/test_grid_common.h"
+#include "tests/plot/GridPicture.h"
+#include "tests/support/DoubleBits.h"
 #include "tests/support/GuiTest.h"
 
 using namespace gridtest;
@@ -21,59 +20,31 @@ namespace {
 
 using TPixels = std::set<std::pair<int, int>>;
 
-class GridCurve : public ::testing::Test {
+// The grid plot window shown and cleared, the initial parameters stored.
+class PlotGridCurveTest : public TStartUpTest {
  protected:
-  static void SetUpTestSuite() {
-    CreateProgramForms();
-    SetDefaultParams();
+  void SetUp() override {
+    TStartUpTest::SetUp();
+    StoreInitialParams();
     Form2->Show();
     ProcessEvents();
     Reports().Clear();
-  }
-  void SetUp() override {
-    SetDefaultParams();
     ASSERT_EQ(Form2->ClientWidth(), kClientWidth);
     ASSERT_EQ(Form2->ClientHeight(), kClientHeight);
     ClearGridPlot();
   }
-  void TearDown() override { Reports().Clear(); }
 };
 
-// x to the nearest integer, ties to even (the rounding mode of the program).
-long double Nearest(long double v) { return std::nearbyint(v); }
-
-// The pixels the curve must set: the walk, the polynomial summed from the
-// highest power down in the extended format, the products rounded to the
-// nearest integer from the centre (249, 356).
+// The pixels the curve must set on the start client area, from the reference.
 TPixels PredictedCurve(const TPlotParams& p, std::uint64_t* points = nullptr) {
-  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
-  const long double s = p.Scale;
+  const ref::TGridCurve curve = ref::GridCurve(FromPlotParams(p), kClientWidth, kClientHeight);
+  if (points) *points = curve.points;
   TPixels pixels;
-  std::uint64_t n = 0;
-  double x = p.XLeft;
-  do {
-    ++n;
-    const long double X = x;
-    long double t = p.CoefA4 * X;
-    t = t * X * X * X;
-    long double u = p.CoefA3 * X;
-    u = u * X * X;
-    long double sum = t + u;
-    sum = sum + (p.CoefA * X) * X;
-    sum = sum + p.CoefB * X;
-    sum = sum + p.CoefC;
-    const double y = static_cast<double>(sum);
-    const long double column = 249 + Nearest(X * s);
-    const long double row = 356 - Nearest(static_cast<long double>(y) * s);
-    if (column >= 0 && column < kClientWidth && row >= 0 && row < kClientHeight)
-      pixels.insert({static_cast<int>(column), static_cast<int>(row)});
-    x = static_cast<double>(static_cast<long double>(x) + p.XStep);
-  } while (x < p.XRight);
-  if (points) *points = n;
+  for (const auto& [x, y] : curve.pixels) pixels.insert({static_cast<int>(x), static_cast<int>(y)});
   return pixels;
 }
 
-TEST_F(GridCurve, DefaultParametersGiveThePredictedPixels) {
+TEST_F(PlotGridCurveTest, InitialParametersGiveThePredictedPixels) {
   std::uint64_t points = 0;
   const TPixels expected = PredictedCurve(PlotParams, &points);
   EXPECT_EQ(points, 8001u);
@@ -92,7 +63,7 @@ struct TCurveCase {
   TPlotParams params;
 };
 
-TEST_F(GridCurve, TableOfParameters) {
+TEST_F(PlotGridCurveTest, TableOfParameters) {
   const TCurveCase cases[] = {
       {"scale 1", {1, -200, 200, 0.25, 0.01, 0, -100, 0, 0}},
       {"scale 13, cubic", {13, -3, 3, 0.0001, 0, 0, 0, 1, 0}},
@@ -110,7 +81,7 @@ TEST_F(GridCurve, TableOfParameters) {
   }
 }
 
-TEST_F(GridCurve, OnePixelWhenTheLeftBoundIsNotBelowTheRight) {
+TEST_F(PlotGridCurveTest, OnePixelWhenTheLeftBoundIsNotBelowTheRight) {
   struct TRow {
     double xl, xr, h;
     std::pair<int, int> pixel;
@@ -132,7 +103,7 @@ TEST_F(GridCurve, OnePixelWhenTheLeftBoundIsNotBelowTheRight) {
 }
 
 // A point whose column is 2^32 to the right is not folded back into view.
-TEST_F(GridCurve, FarPointsAreNotSeen) {
+TEST_F(PlotGridCurveTest, FarPointsAreNotSeen) {
   PlotParams.CoefA = PlotParams.CoefB = PlotParams.CoefC = 0;
   for (double x : {268435456.0, -268435456.0, 134217728.0}) {
     SCOPED_TRACE(x);
@@ -160,7 +131,7 @@ struct TFailCase {
 // y = 2^1020·x(x+1)(x+2)(x+3) is exactly 0 at -3 ... 0 and overflows at 1.
 constexpr double kP = 0x1p1020;
 
-TEST_F(GridCurve, FailuresEndTheCurveAndKeepTheEarlierPoints) {
+TEST_F(PlotGridCurveTest, FailuresEndTheCurveAndKeepTheEarlierPoints) {
   const TFailCase cases[] = {
       {"overflow of the polynomial",
        {16, -3, 100, 1, 11 * kP, 6 * kP, 0, 6 * kP, kP},
@@ -186,7 +157,7 @@ TEST_F(GridCurve, FailuresEndTheCurveAndKeepTheEarlierPoints) {
 
 // Through the window's own paint: the error is reported once, with its full
 // stop, and the points before it stay.
-TEST_F(GridCurve, PaintReportsAFailureOnce) {
+TEST_F(PlotGridCurveTest, PaintReportsAFailureOnce) {
   PlotParams = {16, -3, 100, 1, 11 * kP, 6 * kP, 0, 6 * kP, kP};
   Reports().Clear();
   Form2->Invalidate();
@@ -207,9 +178,10 @@ TEST_F(GridCurve, PaintReportsAFailureOnce) {
   ProcessEvents();
   ASSERT_EQ(Reports().Texts.size(), 2u);
   EXPECT_EQ(Reports().Texts[1], "Invalid floating point operation.");
+  Reports().Clear();
 }
 
-TEST_F(GridCurve, ScaleBelowOneIsRefusedBeforeAnyPoint) {
+TEST_F(PlotGridCurveTest, ScaleBelowOneIsRefusedBeforeAnyPoint) {
   for (std::int32_t scale : {0, -5}) {
     SCOPED_TRACE(scale);
     PlotParams.Scale = scale;
@@ -220,7 +192,7 @@ TEST_F(GridCurve, ScaleBelowOneIsRefusedBeforeAnyPoint) {
 }
 
 // The model's walk limit: a walk that would never end draws nothing.
-TEST_F(GridCurve, EndlessWalkIsRefusedBeforeAnyPoint) {
+TEST_F(PlotGridCurveTest, EndlessWalkIsRefusedBeforeAnyPoint) {
   for (double h : {0.0, -0.001}) {
     SCOPED_TRACE(h);
     PlotParams.XStep = h;
@@ -231,11 +203,11 @@ TEST_F(GridCurve, EndlessWalkIsRefusedBeforeAnyPoint) {
 }
 
 // The curve reads the parameters and takes the snapshot when it starts.
-TEST_F(GridCurve, TakesTheSnapshotOfTheCoefficients) {
+TEST_F(PlotGridCurveTest, TakesTheSnapshotOfTheCoefficients) {
   PlotParams.CoefA3 = 0.5;
   PlotGridCurve();
-  EXPECT_EQ(EvalCoefs.CoefA3, 0.5);
-  EXPECT_EQ(EvalCoefs.CoefA, 1.0);
+  EXPECT_EQ(Bits(EvalCoefs.CoefA3), Bits(0.5));
+  EXPECT_EQ(Bits(EvalCoefs.CoefA), Bits(1.0));
   EXPECT_EQ(RedPixels(Shoot()), PredictedCurve(PlotParams));
 }
 

@@ -79,11 +79,10 @@ bool AllFinite(const TEvalCoefs& e) {
 
 }  // namespace
 
-TEST(RandomUserActions, SurviveThousandsOfActions) {
+using RandomUserActions = TControlPanelTest;
+
+TEST_F(RandomUserActions, SurviveThousandsOfActions) {
   SetDecimalSeparator(U',');
-  CreateProgramForms();
-  Application->MainForm()->Show();
-  ProcessEvents();
   const std::uint32_t seed = SeedFromEnvironment();
   SCOPED_TRACE("POLYPLOT_SEED=" + std::to_string(seed));
   RandomUser user(seed);
@@ -170,4 +169,5 @@ TEST(RandomUserActions, SurviveThousandsOfActions) {
   EXPECT_TRUE(badLabels.empty()) << badLabels.front();
   EXPECT_GT(labels, 0u);  // the run did draw labels
   EXPECT_TRUE(Form1->Visible());
+  Reports().Clear();
 }
