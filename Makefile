@@ -1,12 +1,13 @@
 # The two commands a person needs: `make run` and `make test`.
 BUILD      ?= build
 BUILD_SAN  ?= build-san
+BUILD_TSAN ?= build-tsan
 BUILD_SOFT ?= build-soft
 BUILD_ARM64 ?= build-arm64
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-run configure build run test test-unit test-san test-soft-long bench screenshots check-isolation build-soft test-arm64 clean
+.PHONY: all deps deps-run configure build run test test-unit test-san test-tsan test-soft-long bench screenshots check-isolation build-soft test-arm64 clean
 
 all: build
 
@@ -36,10 +37,12 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # Every test of the build (unit, window, e2e, the screenshots), then the unit
-# and window tests again under AddressSanitizer and UBSan.
+# and window tests again under AddressSanitizer and UBSan, and the dense
+# passes under ThreadSanitizer.
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
+	$(MAKE) --no-print-directory test-tsan
 	$(MAKE) --no-print-directory test-arm64
 
 # The unit and window tests only (no X server, no sanitizer build).
@@ -50,6 +53,17 @@ test-san: deps
 	@if [ ! -f $(BUILD_SAN)/build.ninja ]; then cmake -S . -B $(BUILD_SAN) $(CMAKE_GEN) -DPOLYPLOT_SANITIZE=ON; fi
 	cmake --build $(BUILD_SAN) -j $(JOBS)
 	$(SAN_ENV) ctest --test-dir $(BUILD_SAN) -LE e2e --output-on-failure -j $(JOBS)
+
+# The dense passes under ThreadSanitizer: only their test binary is built, and
+# a few random cases run. Qt is not instrumented; the workers never reach it.
+TSAN_ENV := TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+            POLYPLOT_DENSE_CASES=12 QT_QPA_PLATFORM=offscreen
+
+test-tsan: deps
+	@if [ ! -f $(BUILD_TSAN)/build.ninja ]; then cmake -S . -B $(BUILD_TSAN) $(CMAKE_GEN) -DBUILD_TESTING=ON \
+	  -DCMAKE_CXX_FLAGS=-fsanitize=thread -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread; fi
+	cmake --build $(BUILD_TSAN) -j $(JOBS) --target plot_test_DenseWalk
+	$(TSAN_ENV) $(BUILD_TSAN)/tests/plot_test_DenseWalk
 
 # The software extended type against the x87 unit with 10^9 operand pairs per
 # operation (some minutes; not part of `make test`).
@@ -98,4 +112,4 @@ check-isolation: build
 	bash scripts/check-test-isolation $(BUILD) 20 $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_SOFT) $(BUILD_ARM64)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_SOFT) $(BUILD_ARM64)

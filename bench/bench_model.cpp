@@ -3,10 +3,16 @@
 // abstractions cost.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <vector>
 
+#include "model/Errors.h"
 #include "model/FunctionModel.h"
 
 namespace {
@@ -117,7 +123,193 @@ void BM_WalkPolyValueBare(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// ------------------------------------------------------------------ walks
+
+// The walk check as it was before every walk was planned per zone: a
+// bound on the count where it is sure, else up to 10^7 plain additions.
+// Kept here only to compare with. (It took every walk with xl >= xr for one
+// point.)
+namespace before_zones {
+
+using Wide = long double;
+
+const char kStepNotPositive[] = "step not positive";
+const char kStepStalls[] = "step stalls";
+const char kTooManyPoints[] = "too many points";
+
+void CountWalk(double xl, double xr, double h) {
+  constexpr double kNormal = 0x1p-1022;
+  const Wide step = h;
+  std::uint64_t points = 1;
+  double x = xl;
+  for (;;) {
+    if (h < kNormal && x > -kNormal && x < kNormal) {
+      const auto units = [](double v) { return static_cast<std::int64_t>(static_cast<Wide>(v) * 0x1p1074L); };
+      const std::int64_t from = units(x), by = units(h), to = units(std::min(xr, kNormal));
+      const std::uint64_t steps = static_cast<std::uint64_t>((to - from + by - 1) / by);
+      if (points - 1 + steps > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
+      points += steps - 1;
+      x = static_cast<double>(static_cast<Wide>(from + static_cast<std::int64_t>(steps) * by) * 0x1p-1074L);
+      if (!(x < xr)) return;
+      if (++points > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
+      continue;
+    }
+    const double next = static_cast<double>(static_cast<Wide>(x) + step);
+    if (!(next < xr)) return;
+    if (next == x) throw ERefusedParams(kStepStalls);
+    if (++points > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
+    x = next;
+  }
+}
+
+void OldCheckWalk(double xl, double xr, double h) {
+  if (!(xl < xr)) return;
+  if (!(h > 0)) throw ERefusedParams(kStepNotPositive);
+  const Wide left = xl, step = h;
+  const Wide reach = std::max(std::fabs(left), std::fabs(static_cast<Wide>(xr))) + step;
+  const Wide slack = reach * 0x1p-52L;
+  const Wide span = static_cast<Wide>(xr) - left;
+  constexpr Wide kLimit = MaxWalkPoints;
+  const bool beyond = span / (step + slack) * (1 - 0x1p-40L) > kLimit;
+  if (step > slack) {
+    if ((span / (step - slack) + 1) * (1 + 0x1p-40L) <= kLimit) return;
+    if (beyond) throw ERefusedParams(kTooManyPoints);
+  } else if (beyond) {
+    const Wide calm = step * 0x1p52L;
+    if (left > -calm && left + step * (2.001L * kLimit) < calm) throw ERefusedParams(kTooManyPoints);
+  }
+  CountWalk(xl, xr, h);
+}
+
+}  // namespace before_zones
+
+struct WalkCase {
+  const char* name;
+  double xl, xr, h;
+};
+
+// Walks at the edges of the rule. The first is the worst input of the old
+// check: the count bounds straddle the limit, so it adds 10^7 times.
+const WalkCase kWalkCases[] = {
+    {"0..1e7 by 1 (old worst)", 0, 1e7, 1},
+    {"-4..4 by 0.001", -4, 4, 0.001},
+    {"0..1 by 0.001", 0, 1, 0.001},
+    {"-8 through 0 by 2^-20, 1e7 points", -8, -8 + 1e7 * 0x1p-20, 0x1p-20},
+    {"one more: refused", -8, -8 + 1e7 * 0x1p-20 + 0x1p-20, 0x1p-20},
+    {"subnormal units through 0", -5e6 * 0x1p-1074, 5e6 * 0x1p-1074, 0x1p-1074},
+    {"-1e-300 through 0 by 3e-307", -1e-300, 2e-300, 3e-307},
+    {"0,0 by -1 (the hang): refused", 0, 0, -1},
+    {"down to the overflow after 1e7 points", -0x1p990 * 17169869184.0, -0x1p990 * 17169869184.0, -0x1p990},
+    {"-DBL_MAX..DBL_MAX by 2^1002, overflow", -DBL_MAX, DBL_MAX, 0x1p1002},
+    {"-DBL_MAX..DBL_MAX by 1e300: refused", -DBL_MAX, DBL_MAX, 1e300},
+    {"stall after 2^53: refused", 0, 1e17, 1},
+    {"tie steps at 2^53", 0x1p53, 0x1p53 + 1000, 3},
+};
+
+void BM_CheckWalkOld(benchmark::State& state) {
+  SetupFloatingPoint();
+  const WalkCase& c = kWalkCases[state.range(0)];
+  state.SetLabel(c.name);
+  for (auto _ : state) {
+    try {
+      before_zones::OldCheckWalk(c.xl, c.xr, c.h);
+    } catch (const ERefusedParams&) {
+    }
+  }
+}
+
+void BM_CheckWalk(benchmark::State& state) {
+  SetupFloatingPoint();
+  const WalkCase& c = kWalkCases[state.range(0)];
+  state.SetLabel(c.name);
+  for (auto _ : state) {
+    try {
+      CheckWalk(c.xl, c.xr, c.h);
+    } catch (const ERefusedParams&) {
+    }
+  }
+}
+
+// Random walks near the edges of the rule (about 10^7 points, steps of about
+// the spacing of doubles, overflows, subnormals), both directions: the mean
+// time per check, and the slowest single check seen, as counters.
+std::vector<WalkCase> EdgeWalks() {
+  std::mt19937_64 random(7);
+  auto unit = [&] { return std::uniform_real_distribution<double>(0, 1)(random); };
+  std::vector<WalkCase> walks;
+  for (int i = 0; i < 4000; ++i) {
+    const double sign = random() % 2 ? 1.0 : -1.0;
+    double xl, xr, h;
+    switch (i % 4) {
+      case 0:
+        h = std::ldexp(1 + unit(), static_cast<int>(random() % 1980) - 1000);
+        xl = (unit() - 0.5) * h * 3e7;
+        xr = xl + h * (1e7 - 40 + static_cast<double>(random() % 80));
+        break;
+      case 1: {
+        xl = sign * std::ldexp(1 + unit(), static_cast<int>(random() % 2040) - 1020);
+        const double u = std::nextafter(std::fabs(xl), HUGE_VAL) - std::fabs(xl);
+        h = u * (0.3 + 2 * unit());
+        xr = xl + u * static_cast<double>(random() % 20'000'000);
+        break;
+      }
+      case 2:
+        h = -DBL_MAX / (1e7 * (0.98 + 0.04 * unit()));
+        xl = (unit() - 0.5) * 0.2 * DBL_MAX;
+        xr = xl;
+        break;
+      default:
+        h = 0x1p-1074 * static_cast<double>(1 + random() % 16);
+        xl = (unit() - 0.5) * 3e7 * h;
+        xr = xl + h * (1e7 - 40 + static_cast<double>(random() % 80));
+        break;
+    }
+    walks.push_back({"", xl, xr, h});
+  }
+  return walks;
+}
+
+void BM_CheckWalkEdges(benchmark::State& state) {
+  SetupFloatingPoint();
+  const std::vector<WalkCase> walks = EdgeWalks();
+  auto check = [](const WalkCase& w) {
+    try {
+      CheckWalk(w.xl, w.xr, w.h);
+    } catch (const ERefusedParams&) {
+    }
+  };
+  for (auto _ : state)
+    for (const WalkCase& w : walks) check(w);
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(walks.size()));
+  // Each walk's best of five, so that a preempted call does not count.
+  double slowest = 0;
+  for (const WalkCase& w : walks) {
+    double best = HUGE_VAL;
+    for (int i = 0; i < 5; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      check(w);
+      const auto t1 = std::chrono::steady_clock::now();
+      best = std::min(best, std::chrono::duration<double, std::micro>(t1 - t0).count());
+    }
+    slowest = std::max(slowest, best);
+  }
+  state.counters["slowest_us"] = slowest;
+}
+
+// The point in the middle of a 10^7-point walk, as a chunk of a pass would
+// start from it.
+void BM_WalkPointAt(benchmark::State& state) {
+  SetupFloatingPoint();
+  const WalkPlan plan = PlanWalk(-8, -8 + 1e7 * 0x1p-20, 0x1p-20);
+  for (auto _ : state) benchmark::DoNotOptimize(WalkPointAt(plan, plan.Count / 2));
+}
+
 }  // namespace
+
+BENCHMARK(BM_CheckWalkOld)->DenseRange(0, std::size(kWalkCases) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckWalk)->DenseRange(0, std::size(kWalkCases) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CheckWalkEdges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkPointAt)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PolyValue);
 BENCHMARK(BM_PolyValueBare);

@@ -1,7 +1,8 @@
 #include "model/FunctionModel.h"
 
-#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <stdexcept>
 
 #include "model/Errors.h"
 
@@ -20,6 +21,9 @@ namespace {
 
 const char kStepNotPositive[] =
     "Шаг аргумента должен быть больше нуля. Введите положительный шаг аргумента.";
+const char kStepAway[] =
+    "Отрицательный шаг аргумента уводит аргумент всё дальше от правой границы. Введите "
+    "положительный шаг аргумента и левую границу меньше правой.";
 const char kStepStalls[] =
     "Шаг аргумента слишком мал для таких границ: аргумент перестаёт меняться. "
     "Увеличьте шаг аргумента.";
@@ -27,77 +31,196 @@ const char kTooManyPoints[] =
     "Слишком много точек графика (больше 10000000). Увеличьте шаг аргумента или сузьте "
     "границы.";
 
-// Runs the walk's own arithmetic without visiting, for at most MaxWalkPoints
-// steps, and refuses as soon as the walk is known not to end in time.
-void CountWalk(double xl, double xr, double h) {
-  constexpr double kNormal = 0x1p-1022;  // least normal double
-  const Extended step = h;
-  std::uint64_t points = 1;
-  double x = xl;
-  for (;;) {
-    if (h < kNormal && x > -kNormal && x < kNormal) {
-      // Subnormal arguments and step: every sum is exact here (all are
-      // multiples of 2^-1074 below 2^-1021), so the walk is x + j·h and is
-      // counted in units of 2^-1074 at once, instead of stepping through
-      // values that the hardware handles slowly.
-      const auto units = [](double v) { return StoreInt64(static_cast<Extended>(v) * 0x1p537 * 0x1p537); };
-      const std::int64_t from = units(x), by = units(h), to = units(std::min(xr, kNormal));
-      const std::uint64_t steps = static_cast<std::uint64_t>((to - from + by - 1) / by);  // first j with x + j·h >= to
-      if (points - 1 + steps > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
-      points += steps - 1;  // x + h .. x + (steps - 1)·h were visited
-      x = static_cast<double>(static_cast<Extended>(from + static_cast<std::int64_t>(steps) * by) * 0x1p-1074);
-      if (!(x < xr)) return;
-      if (++points > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
-      continue;
-    }
-    const double next = static_cast<double>(static_cast<Extended>(x) + step);
-    // Reaching xr ends the walk; so does an overflow, with its error, there.
-    if (!(next < xr)) return;
-    if (next == x) throw ERefusedParams(kStepStalls);
-    if (++points > MaxWalkPoints) throw ERefusedParams(kTooManyPoints);
-    x = next;
+// One step of the walk, as the walk takes it; false when it overflows.
+bool Step(double x, double h, double& next) {
+  try {
+    next = StoreDouble(static_cast<Extended>(x) + h);
+  } catch (const EOverflow&) {
+    return false;
   }
+  return true;
 }
+
+// A stretch of doubles over which the walk's step is the same addition:
+// from a point x of the zone whose sum x + h stays at or below the zone's
+// upper end, the sum lies where doubles are the multiples of 2^Exp and
+// 64-bit values the multiples of 2^(Exp-11) (or every sum is exact), so x + h
+// rounded twice is x + a with an a that does not depend on x, except for an
+// exact tie, where it depends on the parity of x / 2^Exp; a step from such a
+// tie lands on an even multiple, and from even multiples the advance is again
+// one and the same. Zones are half open upwards: [2^E, 2^(E+1)) for x > 0,
+// [-2^(E+1), -2^E) for x < 0, and one zone [-2^-1021, 2^-1021) of spacing
+// 2^-1074, where every such sum is exact.
+struct Zone {
+  int Exp;           // spacing 2^Exp
+  std::int64_t Top;  // the zone's upper end in units of the spacing
+};
+
+constexpr double kTinyEnd = 0x1p-1021;
+
+Zone ZoneOf(double x) {
+  if (x >= -kTinyEnd && x < kTinyEnd) return {-1074, std::int64_t{1} << 53};
+  int e;
+  const double f = std::frexp(std::fabs(x), &e);  // |x| = f·2^e, f in [0.5, 1)
+  if (x > 0) {
+    // The top binade ends at the largest double: beyond it a sum overflows.
+    if (e == 1024) return {e - 53, (std::int64_t{1} << 53) - 1};
+    return {e - 53, std::int64_t{1} << 53};
+  }
+  // x in [-2^(E+1), -2^E): E = e - 1, or e - 2 when |x| is a power of two.
+  const int E = f == 0.5 ? e - 2 : e - 1;
+  return {E - 52, -(std::int64_t{1} << 52)};
+}
+
+// v in units of 2^exp; v a multiple of it.
+std::int64_t Units(double v, int exp) { return static_cast<std::int64_t>(std::ldexp(v, -exp)); }
+
+// Whether the step from x (a point of zone z) stays within the zone.
+bool Uniform(const Zone& z, double x, double h) {
+  const std::int64_t room = z.Top - Units(x, z.Exp);
+  return room > 0 && std::ldexp(h, -z.Exp) <= static_cast<double>(room);
+}
+
+enum class Outcome { Going, Found, Reached, Overflow, Stall, TooMany };
+
+// Follows the walk from x0 upwards by h > 0 towards xr (which may be +inf),
+// taking each step as the walk does except where a zone's constant advance
+// lets it count the points. Stops at the end of the walk, or at point
+// `target` (from 0).
+class UpwardWalk {
+ public:
+  UpwardWalk(double x0, double xr, double h, std::uint64_t target) : xr_(xr), h_(h), target_(target), x_(x0) {}
+
+  Outcome Run() {
+    if (target_ == 0) return Outcome::Found;
+    for (;;) {
+      // A first plain step within the zone settles the parity after a tie,
+      // a second one gives the zone's advance; then the points whose step
+      // stays within the zone are counted at once, and a plain step leaves
+      // the zone. So every turn of this loop ends in a higher zone, and a
+      // walk of at most 10^7 points meets a few dozen zones with points.
+      const Zone z = ZoneOf(x_);
+      if (Uniform(z, x_, h_)) {
+        if (const Outcome o = Plain(); o != Outcome::Going) return o;
+        if (Uniform(z, x_, h_)) {
+          const double from = x_;
+          if (const Outcome o = Plain(); o != Outcome::Going) return o;
+          if (Uniform(z, x_, h_)) {
+            if (const Outcome o = Jump(z, Units(x_, z.Exp) - Units(from, z.Exp)); o != Outcome::Going) return o;
+          }
+        }
+      }
+      if (const Outcome o = Plain(); o != Outcome::Going) return o;
+    }
+  }
+
+  double Point() const { return x_; }
+  // The number of points visited, once the walk has been followed to its end.
+  std::uint64_t Visited() const { return index_ + 1; }
+
+ private:
+  Outcome Plain() {
+    double next;
+    if (!Step(x_, h_, next)) return Outcome::Overflow;
+    if (!(next < xr_)) return Outcome::Reached;
+    if (next == x_) return Outcome::Stall;
+    if (index_ + 1 == MaxWalkPoints) return Outcome::TooMany;
+    x_ = next;
+    ++index_;
+    return index_ == target_ ? Outcome::Found : Outcome::Going;
+  }
+
+  // From x_, the points x_ + j·a (a = advance units of zone z, a > 0), as
+  // long as the step from each stays within the zone; ends on the last
+  // point visited, or on the first whose step leaves the zone.
+  Outcome Jump(const Zone& z, std::int64_t advance) {
+    const std::int64_t from = Units(x_, z.Exp);
+    const auto ceilStep = static_cast<std::int64_t>(std::ceil(std::ldexp(h_, -z.Exp)));
+    // The steps from from .. from + (n-1)·a stay within the zone.
+    const std::int64_t n = (z.Top - ceilStep - from) / advance + 1;
+    std::int64_t steps = n;
+    bool reached = false;
+    if (xr_ <= std::ldexp(static_cast<double>(z.Top), z.Exp)) {
+      // The first j >= 1 with x_ + j·a >= xr ends the walk (xr lies in the
+      // zone, so it is a whole number of units).
+      const std::int64_t ends = (Units(xr_, z.Exp) - from + advance - 1) / advance;
+      if (ends <= n) {
+        steps = ends - 1;
+        reached = true;
+      }
+    }
+    const auto last = index_ + static_cast<std::uint64_t>(steps);
+    if (target_ > index_ && target_ <= last) {
+      x_ = std::ldexp(static_cast<double>(from + static_cast<std::int64_t>(target_ - index_) * advance), z.Exp);
+      index_ = target_;
+      return Outcome::Found;
+    }
+    if (last >= MaxWalkPoints) return Outcome::TooMany;
+    x_ = std::ldexp(static_cast<double>(from + steps * advance), z.Exp);
+    index_ = last;
+    return reached ? Outcome::Reached : Outcome::Going;
+  }
+
+  double xr_, h_;
+  std::uint64_t target_;
+  double x_;
+  std::uint64_t index_ = 0;
+};
+
+constexpr std::uint64_t kNoTarget = ~std::uint64_t{0};
+constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-// The walk visits N points: N = 1 when xl >= xr, otherwise the first k >= 1
-// with x_k >= xr (or with x_k overflowing, which raises at that same step).
-// Refused: xl < xr with h <= 0 (never ends); x_{k+1} == x_k for some visited
-// x_k (never ends); N > MaxWalkPoints. Accepted: everything else.
-//
-// Fast path. For a visited x (xl <= x < xr) the exact sum x + h is at most
-// M = max(|xl|, |xr|) + h in magnitude, and the two roundings (to Extended,
-// then to double) move it by at most E = M·2^-52 (a sum that lands among the
-// subnormals is exact). So every step advances by h - E at least and h + E
-// at most, and with D = xr - xl:
-//   D / (h + E) <= N < D / (h - E) + 1      (the upper bound needs h > E).
-// With h > E no step can stall: the walk is accepted when the upper bound is
-// within the limit and refused when the lower bound is beyond it (both with
-// a margin of 2^-40 for the rounding of these few operations).
-// With h <= E and the lower bound beyond the limit the walk is refused in any
-// case; it is "too many points" without counting when the first
-// MaxWalkPoints steps stay below T = h·2^52 in magnitude, where the spacing
-// of doubles is below h, so no step rounds back, and a step advances by less
-// than 2h(1 + 2^-52).
-// Everything else (the bounds straddle the limit, or a step may round back)
-// is counted exactly by CountWalk, which stops after MaxWalkPoints steps.
-void CheckWalk(double xl, double xr, double h) {
-  if (!(xl < xr)) return;
-  if (!(h > 0)) throw ERefusedParams(kStepNotPositive);
-
-  const Extended left = xl, step = h;
-  const Extended reach = std::max(Abs(left), Abs(static_cast<Extended>(xr))) + step;
-  const Extended slack = reach * 0x1p-52;
-  const Extended span = static_cast<Extended>(xr) - left;
-  constexpr Extended kLimit = static_cast<std::int64_t>(MaxWalkPoints);
-  const bool beyond = span / (step + slack) * (1 - 0x1p-40) > kLimit;
-  if (step > slack) {
-    if ((span / (step - slack) + 1) * (1 + 0x1p-40) <= kLimit) return;
-    if (beyond) throw ERefusedParams(kTooManyPoints);
-  } else if (beyond) {
-    const Extended calm = step * 0x1p52;
-    if (left > -calm && left + step * (2.001 * kLimit) < calm) throw ERefusedParams(kTooManyPoints);
+// Upwards (h > 0) the walk is followed as it is. Downwards (h < 0), once the
+// first step has gone below xr, it can only end by an overflow, and it is
+// the mirror image of the walk from -xl by -h, rounding being symmetric.
+// A step of zero never moves x.
+WalkPlan PlanWalk(double xl, double xr, double h) {
+  WalkPlan plan{xl, xr, h, 1, false};
+  if (h > 0) {
+    UpwardWalk walk(xl, xr, h, kNoTarget);
+    switch (walk.Run()) {
+      case Outcome::Stall:
+        throw ERefusedParams(kStepStalls);
+      case Outcome::TooMany:
+        throw ERefusedParams(kTooManyPoints);
+      case Outcome::Overflow:
+        plan.EndsInOverflow = true;
+        [[fallthrough]];
+      default:
+        plan.Count = walk.Visited();
+        return plan;
+    }
   }
-  CountWalk(xl, xr, h);
+  double first;
+  if (!Step(xl, h, first)) {
+    plan.EndsInOverflow = true;
+    return plan;
+  }
+  if (!(first < xr)) return plan;
+  const char* refusal = xl < xr ? kStepNotPositive : kStepAway;
+  if (!(h < 0)) throw ERefusedParams(refusal);
+  UpwardWalk mirror(-xl, kNoBound, -h, kNoTarget);
+  if (mirror.Run() != Outcome::Overflow) throw ERefusedParams(refusal);
+  plan.Count = mirror.Visited();
+  plan.EndsInOverflow = true;
+  return plan;
 }
+
+double WalkPointAt(const WalkPlan& plan, std::uint64_t k) {
+  if (k >= plan.Count) throw std::out_of_range("WalkPointAt: k beyond the walk");
+  if (k == 0) return plan.XLeft;
+  if (plan.Step > 0) {
+    UpwardWalk walk(plan.XLeft, plan.XRight, plan.Step, k);
+    walk.Run();
+    return walk.Point();
+  }
+  UpwardWalk mirror(-plan.XLeft, kNoBound, -plan.Step, k);
+  mirror.Run();
+  // A sum that is exactly zero is +0 in either direction.
+  const double x = -mirror.Point();
+  return x == 0 ? 0.0 : x;
+}
+
+void CheckWalk(double xl, double xr, double h) { PlanWalk(xl, xr, h); }

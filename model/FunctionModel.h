@@ -52,8 +52,32 @@ inline double PolyValue(double x, double a, double b, double c) {
 // No walk visits more points than this.
 inline constexpr std::uint64_t MaxWalkPoints = 10'000'000;
 
-// ERefusedParams when the walk from xl towards xr by h would never end or
-// would visit more than MaxWalkPoints arguments.
+// The rule for every walk: it is accepted exactly when its own steps end it
+// (x reaches or passes xr, or a step overflows) within MaxWalkPoints visits;
+// any other walk is refused before its first visit.
+
+// An accepted walk, known without visiting it.
+struct WalkPlan {
+  double XLeft = 0;
+  double XRight = 0;
+  double Step = 0;
+  // The number of points the walk visits, 1 .. MaxWalkPoints.
+  std::uint64_t Count = 0;
+  // The step after the last visited point overflows: the walk raises
+  // EOverflow once it has visited all Count points.
+  bool EndsInOverflow = false;
+};
+
+// Plans the walk from xl towards xr by h (finite values), in microseconds
+// for any input. ERefusedParams, with the message that names what to change,
+// for a walk the rule refuses.
+WalkPlan PlanWalk(double xl, double xr, double h);
+
+// The k-th point (from 0) that the walk visits, bit for bit the one the
+// walk itself computes; k < plan.Count, else std::out_of_range.
+double WalkPointAt(const WalkPlan& plan, std::uint64_t k);
+
+// ERefusedParams exactly when PlanWalk refuses.
 void CheckWalk(double xl, double xr, double h);
 
 // Visits xl, then each x + h (summed in Extended, stored as a double) while it

@@ -1,12 +1,14 @@
 #include "plot/CetUnit.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
+#include "plot/DenseWalk.h"
 
 TForm2* Form2 = nullptr;
 
@@ -207,18 +209,27 @@ void PlotGridCurve() {
   const double a = EvalCoefs.CoefA;
   const double b = EvalCoefs.CoefB;
   const double cc = EvalCoefs.CoefC;
+  const auto point = [=](double x) {
+    const double y = PolyValue(x, a, b, cc);
+    const TCoord row = CoordSub(cy, RoundNearestEven(static_cast<Extended>(y) * s));
+    const TCoord column = CoordAdd(cx, RoundNearestEven(static_cast<Extended>(x) * s));
+    return TPoint{column, row};
+  };
+  if (const std::optional<TWalkChunks> walk = PlanDenseWalk(xLeft, xRight, xStep)) {
+    DenseCurve(*walk, Form2->ClientWidth(), Form2->ClientHeight(), point,
+               [&](TCoord column, TCoord row) { c->SetPixel(column, row, clRed); });
+    return;
+  }
   // Dense steps put thousands of arguments on one pixel in a row; setting it
   // again changes nothing, so only a new pixel goes to the canvas.
   bool first = true;
   TCoord lastColumn = 0, lastRow = 0;
   ArgumentWalk(xLeft, xRight, xStep, [&](double x) {
-    const double y = PolyValue(x, a, b, cc);
-    const TCoord row = CoordSub(cy, RoundNearestEven(static_cast<Extended>(y) * s));
-    const TCoord column = CoordAdd(cx, RoundNearestEven(static_cast<Extended>(x) * s));
-    if (first || column != lastColumn || row != lastRow) {
-      c->SetPixel(column, row, clRed);
-      lastColumn = column;
-      lastRow = row;
+    const TPoint p = point(x);
+    if (first || p.X != lastColumn || p.Y != lastRow) {
+      c->SetPixel(p.X, p.Y, clRed);
+      lastColumn = p.X;
+      lastRow = p.Y;
       first = false;
     }
   });

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
+#include "plot/DenseWalk.h"
 
 TForm3* Form3 = nullptr;
 
@@ -72,11 +74,17 @@ void DrawAutoPlot() {
 
   double ymin = PolyValue(xl, a, b, c);
   double ymax = ymin;
-  ArgumentWalk(xl, xr, h, [&](double x) {
-    const double y = PolyValue(x, a, b, c);
-    if (y < ymin) ymin = y;
-    if (y > ymax) ymax = y;
-  });
+  const auto value = [=](double x) { return PolyValue(x, a, b, c); };
+  const std::optional<TWalkChunks> walk = PlanDenseWalk(xl, xr, h);
+  if (walk) {
+    DenseExtremes(*walk, value, ymin, ymax);
+  } else {
+    ArgumentWalk(xl, xr, h, [&](double x) {
+      const double y = value(x);
+      if (y < ymin) ymin = y;
+      if (y > ymax) ymax = y;
+    });
+  }
 
   const double sy = StoreDouble(CheckedDivide(plotH, Abs(static_cast<Extended>(ymax) - ymin)));
   const double sx = StoreDouble(CheckedDivide(plotW, Abs(static_cast<Extended>(xr) - xl)));
@@ -118,25 +126,42 @@ void DrawAutoPlot() {
   if (xReach < kNear && yReach < kNear) {
     const TCoord nx0 = static_cast<TCoord>(x0);
     const TCoord ny0 = static_cast<TCoord>(y0);
-    TCoord lastX = std::numeric_limits<TCoord>::max();  // no point lands there
-    TCoord lastY = 0;
-    ArgumentWalk(xl, xr, h, [&](double x) {
+    const auto point = [=](double x) {
       const double y = PolyValue(x, a, b, c);
       const TCoord Y = ny0 - RoundNearestEven(static_cast<Extended>(y) * sy);
       const TCoord X = RoundNearestEven(static_cast<Extended>(x) * sx) + nx0;
-      if (X == lastX && Y == lastY) return;
-      canvas->SetPixel(X, Y, clRed);
-      lastX = X;
-      lastY = Y;
+      return TPoint{X, Y};
+    };
+    if (walk) {
+      DenseCurve(*walk, Form3->ClientWidth(), CH, point, [&](TCoord X, TCoord Y) { canvas->SetPixel(X, Y, clRed); });
+      return;
+    }
+    TCoord lastX = std::numeric_limits<TCoord>::max();  // no point lands there
+    TCoord lastY = 0;
+    ArgumentWalk(xl, xr, h, [&](double x) {
+      const TPoint p = point(x);
+      if (p.X == lastX && p.Y == lastY) return;
+      canvas->SetPixel(p.X, p.Y, clRed);
+      lastX = p.X;
+      lastY = p.Y;
     });
+    return;
+  }
+  const auto point = [=](double x) {
+    const double y = PolyValue(x, a, b, c);
+    const TCoord Y = ToCoord(y0 - RoundNearestEven(static_cast<Extended>(y) * sy));
+    const TCoord X = ToCoord(RoundNearestEven(static_cast<Extended>(x) * sx) + x0);
+    return TPoint{X, Y};
+  };
+  if (walk) {
+    DenseCurve(*walk, Form3->ClientWidth(), CH, point, [&](TCoord X, TCoord Y) { canvas->SetPixel(X, Y, clRed); });
     return;
   }
   TCoord lastX = 0, lastY = 0;
   bool any = false;
   ArgumentWalk(xl, xr, h, [&](double x) {
-    const double y = PolyValue(x, a, b, c);
-    const TCoord Y = ToCoord(y0 - RoundNearestEven(static_cast<Extended>(y) * sy));
-    const TCoord X = ToCoord(RoundNearestEven(static_cast<Extended>(x) * sx) + x0);
+    const TPoint p = point(x);
+    const TCoord X = p.X, Y = p.Y;
     if (any && X == lastX && Y == lastY) return;
     canvas->SetPixel(X, Y, clRed);
     lastX = X;

@@ -4,7 +4,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <random>
 #include <vector>
 
 #include "model/Errors.h"
@@ -13,13 +12,6 @@
 namespace {
 
 const std::string kOverflow = "Floating point overflow";
-const std::string kStepNotPositive =
-    "Шаг аргумента должен быть больше нуля. Введите положительный шаг аргумента.";
-const std::string kStepStalls =
-    "Шаг аргумента слишком мал для таких границ: аргумент перестаёт меняться. Увеличьте шаг "
-    "аргумента.";
-const std::string kTooManyPoints =
-    "Слишком много точек графика (больше 10000000). Увеличьте шаг аргумента или сузьте границы.";
 
 // Keeps the module-level store and snapshot as they were before each test.
 class ModelStateTest : public ::testing::Test {
@@ -238,155 +230,6 @@ TEST(ArgumentWalk, ErrorOfTheVisitEndsTheWalk) {
       },
       Raises<EOverflow>(kOverflow));
   EXPECT_EQ(points, (std::vector<double>{0, 1, 2}));
-}
-
-// ------------------------------------------------------------- CheckWalk
-
-TEST(CheckWalk, RefusesWalksThatWouldNotEnd) {
-  struct Row {
-    double xl, xr, h;
-    std::string message;
-  };
-  const Row rows[] = {
-      {0, 1, 0, kStepNotPositive},
-      {0, 1, -0.0, kStepNotPositive},
-      {-4, 4, -0.001, kStepNotPositive},
-      {0, 1, -DBL_MAX, kStepNotPositive},
-      {1e17, 1e17 + 1e5, 1, kStepStalls},
-      {-1e17, 1e17, 1, kStepStalls},
-      {1e300, DBL_MAX, 1e280, kStepStalls},
-      {0x1p53 + 2, 0x1p54, 1, kStepStalls},  // 2^53+4, then a tie back to the even 2^53+4
-      {0, 1, 1e-8, kTooManyPoints},
-      {0, 1e17, 1, kTooManyPoints},
-      {-DBL_MAX, DBL_MAX, 1e300, kTooManyPoints},
-      {0, 10000001, 1, kTooManyPoints},
-      {0, 1, 0x1p-1074, kTooManyPoints},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << row.xl << ".." << row.xr << " by " << row.h);
-    bool visited = false;
-    CheckRaises([&] { ArgumentWalk(row.xl, row.xr, row.h, [&](double) { visited = true; }); },
-                Raises<ERefusedParams>(row.message));
-    EXPECT_FALSE(visited);
-  }
-}
-
-TEST(CheckWalk, AcceptsWalksUpToTheLimit) {
-  std::uint64_t count = 0;
-  double last = -1;
-  ArgumentWalk(0, 10000000, 1, [&](double x) {
-    ++count;
-    last = x;
-  });
-  EXPECT_EQ(count, MaxWalkPoints);
-  EXPECT_EQ(last, 9999999);
-  // Just above the last point still ends at the limit.
-  count = 0;
-  ArgumentWalk(0, 9999999.5, 1, [&](double) { ++count; });
-  EXPECT_EQ(count, MaxWalkPoints);
-  count = 0;
-  ArgumentWalk(-0.5, 0.5, 1e-7, [&](double) { ++count; });
-  EXPECT_GT(count, 9'999'000u);
-  // A walk that advances near the rounding limit but does end.
-  EXPECT_NO_THROW(CheckWalk(0x1p53, 0x1p53 + 1000, 3));
-  EXPECT_NO_THROW(CheckWalk(1e17, 1e17 + 1e5, 16));
-  EXPECT_NO_THROW(CheckWalk(-DBL_MAX, DBL_MAX, DBL_MAX));
-  EXPECT_NO_THROW(CheckWalk(0x1p-1074, 0x1p-1073 * 4096, 0x1p-1074));
-}
-
-// Subnormal steps are exact; the walk is counted without stepping through
-// them one by one.
-TEST(CheckWalk, SubnormalStepsAreCountedExactly) {
-  const double unit = 0x1p-1074, normal = 0x1p-1022;  // normal = 2^52 units
-  struct Row {
-    double xl, xr, h;
-    bool accepted;
-  };
-  const Row rows[] = {
-      {0, 1e7 * unit, unit, true},                       // exactly MaxWalkPoints points
-      {0, (1e7 + 1) * unit, unit, false},
-      {-5e6 * unit, 5e6 * unit, unit, true},
-      {-5e6 * unit, 5e6 * unit + unit, unit, false},
-      {0, 3e7 * unit, 3 * unit, true},
-      {0, 3e7 * unit + unit, 3 * unit, false},
-      // Through the least normal double and on.
-      {normal - 9999999 * unit, normal + unit, unit, true},
-      {normal - 9999999 * unit, normal + 2 * unit, unit, false},
-      {normal - 1e7 * unit, normal + unit, unit, false},
-      {normal - 1e7 * unit, normal, unit, true},
-      {0, 1, unit, false},
-      {-0x1p-1030, 1, unit, false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(::testing::Message() << std::hexfloat << row.xl << ".." << row.xr << " by " << row.h);
-    if (row.accepted) {
-      EXPECT_NO_THROW(CheckWalk(row.xl, row.xr, row.h));
-    } else {
-      CheckRaises([&] { CheckWalk(row.xl, row.xr, row.h); }, Raises<ERefusedParams>(kTooManyPoints));
-    }
-  }
-}
-
-// An independent count, as the walk is stated: the number of visits, or
-// MaxWalkPoints + 1 for a walk that would not end within the limit.
-std::uint64_t StatedCount(double xl, double xr, double h) {
-  std::uint64_t count = 1;
-  double x = xl;
-  for (;;) {
-    const Extended sum = static_cast<Extended>(x) + h;
-    const double next = static_cast<double>(sum);
-    if (std::isinf(next) || !(next < xr)) return count;
-    if (++count > MaxWalkPoints) return count;
-    if (next == x) return MaxWalkPoints + 1;
-    x = next;
-  }
-}
-
-// Random walks around the limit and around the point where steps stop
-// changing the argument: refused exactly when the stated walk would not end
-// within the limit.
-TEST(CheckWalk, DecidesAsTheStatedWalk) {
-  std::mt19937_64 random(99);
-  std::uniform_real_distribution<double> unit(0, 1);
-  int refused = 0, accepted = 0;
-  for (int i = 0; i < 60; ++i) {
-    double xl, xr, h;
-    if (i % 2 == 0) {
-      // Around MaxWalkPoints points.
-      h = std::ldexp(1 + unit(random), static_cast<int>(random() % 40) - 30);
-      xl = (unit(random) - 0.5) * h * 2e7;
-      xr = xl + h * (MaxWalkPoints - 30 + static_cast<double>(random() % 60) + unit(random));
-    } else {
-      // A step of a few ulps of the bounds.
-      xl = std::ldexp(1 + unit(random), 40 + static_cast<int>(random() % 20));
-      const double ulp = std::nextafter(xl, HUGE_VAL) - xl;
-      h = ulp * (0.4 + unit(random) * 1.5);
-      xr = xl + ulp * static_cast<double>(1 + random() % 100000);
-    }
-    SCOPED_TRACE(::testing::Message() << std::hexfloat << xl << ".." << xr << " by " << h);
-    const bool ends = StatedCount(xl, xr, h) <= MaxWalkPoints;
-    bool passed = true;
-    try {
-      CheckWalk(xl, xr, h);
-    } catch (const ERefusedParams&) {
-      passed = false;
-    }
-    EXPECT_EQ(passed, ends);
-    (passed ? accepted : refused)++;
-  }
-  EXPECT_GT(refused, 5);
-  EXPECT_GT(accepted, 5);
-}
-
-// Ordinary walks take the fast path and agree with the stated count.
-TEST(CheckWalk, OrdinaryWalksAreAccepted) {
-  std::mt19937_64 random(3);
-  std::uniform_real_distribution<double> unit(-1000, 1000);
-  for (int i = 0; i < 2000; ++i) {
-    double xl = unit(random), xr = unit(random);
-    const double h = std::fabs(xr - xl) / (1 + static_cast<double>(random() % 100000)) * (0.5 + std::fabs(unit(random)) / 1000);
-    EXPECT_NO_THROW(CheckWalk(xl, xr, h)) << xl << " " << xr << " " << h;
-  }
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "plot/DenseWalk.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace {
+
+std::uint64_t gThreshold = kDefaultDenseThreshold;
+unsigned gThreads = 0;
+std::unique_ptr<TWorkerPool> gPool;
+std::vector<TChunkOutcome> gOutcomes;
+
+// Chunks per thread: enough that a thread slowed by other work on the
+// machine holds the pass back by a small part only.
+constexpr std::size_t kChunksPerThread = 8;
+// Fewer points than this are not worth a chunk of their own.
+constexpr std::uint64_t kMinChunkPoints = 2048;
+
+// A pixel list this long is not kept for the next pass.
+constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
+
+}  // namespace
+
+std::uint64_t DensePassThreshold() { return gThreshold; }
+void SetDensePassThreshold(std::uint64_t points) { gThreshold = points; }
+
+void SetDensePassThreads(unsigned threads) {
+  gThreads = threads;
+  gPool.reset();
+}
+
+TWorkerPool& DensePool() {
+  if (!gPool) {
+    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
+    gPool = std::make_unique<TWorkerPool>(gThreads != 0 ? gThreads : cores);
+  }
+  return *gPool;
+}
+
+std::vector<TChunkOutcome>& DenseOutcomes(std::size_t chunks) {
+  if (gOutcomes.size() < chunks) gOutcomes.resize(chunks);
+  for (TChunkOutcome& o : gOutcomes) {
+    if (o.pixels.capacity() > kKeptPixels) std::vector<TDensePixel>().swap(o.pixels);
+    o.pixels.clear();
+    o.error = nullptr;
+  }
+  return gOutcomes;
+}
+
+double TWalkChunks::FirstPoint(std::size_t i) const { return WalkPointAt(plan_, ChunkBegin(i)); }
+
+std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h) {
+  const std::uint64_t threshold = gThreshold;
+  if (threshold == std::numeric_limits<std::uint64_t>::max()) return std::nullopt;
+  // A pass far below the threshold is left to the plain walk at once, which
+  // makes its own checks. A step rounds to at most 1.5 times its size, so
+  // such a walk has at most 0.75 times the threshold's points.
+  if (threshold > 1 && xl < xr && h > 0 && (xr - xl) / h < static_cast<double>(threshold / 2)) return std::nullopt;
+  TWalkChunks w;
+  w.plan_ = PlanWalk(xl, xr, h);  // refuses as the plain walk would
+  const std::uint64_t n = w.plan_.Count;
+  if (n < threshold) return std::nullopt;
+  w.h_ = h;
+  w.points_ = n;
+  w.endsInOverflow_ = w.plan_.EndsInOverflow;
+  const std::uint64_t wanted = std::max<std::uint64_t>(
+      1, std::min<std::uint64_t>(n / kMinChunkPoints, std::uint64_t{DensePool().Threads()} * kChunksPerThread));
+  w.chunkPoints_ = (n + wanted - 1) / wanted;
+  w.chunks_ = static_cast<std::size_t>((n + w.chunkPoints_ - 1) / w.chunkPoints_);
+  return w;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A small pool of threads that only compute. Started once, idle between
+// batches; one batch at a time, given and waited for by one thread, which
+// takes tasks itself while it waits.
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class TWorkerPool {
+ public:
+  // Each thread sets up the floating-point environment before its first task.
+  explicit TWorkerPool(unsigned threads);
+  ~TWorkerPool();
+  TWorkerPool(const TWorkerPool&) = delete;
+  TWorkerPool& operator=(const TWorkerPool&) = delete;
+
+  unsigned Threads() const { return static_cast<unsigned>(threads_.size()); }
+
+  // Hands out task(0) .. task(count - 1), lowest index first, and returns at
+  // once. A task must not throw.
+  void Start(std::size_t count, std::function<void(std::size_t)> task);
+  // Until task i has run; meanwhile the caller runs tasks not yet begun.
+  void Wait(std::size_t i);
+  // Tasks from `from` on that no thread has begun are skipped; returns when
+  // no thread runs a task of the batch any more.
+  void Finish(std::size_t from);
+
+ private:
+  void Work();
+  // Runs task i with the lock released; the lock is held on entry and exit.
+  void Run(std::unique_lock<std::mutex>& lock, std::size_t i);
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::function<void(std::size_t)> task_;
+  std::vector<char> finished_;
+  std::size_t count_ = 0;
+  std::size_t next_ = 0;
+  unsigned running_ = 0;
+  bool stop_ = false;
+};
+
+// A batch that is finished however the scope is left: no thread still works
+// on data of a pass that has ended.
+class TPoolBatch {
+ public:
+  TPoolBatch(TWorkerPool& pool, std::size_t count, std::function<void(std::size_t)> task) : pool_(pool) {
+    pool_.Start(count, std::move(task));
+  }
+  ~TPoolBatch() { pool_.Finish(0); }
+  TPoolBatch(const TPoolBatch&) = delete;
+  TPoolBatch& operator=(const TPoolBatch&) = delete;
+
+  void Wait(std::size_t i) { pool_.Wait(i); }
+  // Tasks after i are not needed.
+  void Cut(std::size_t i) { pool_.Finish(i + 1); }
+
+ private:
+  TWorkerPool& pool_;
+};
