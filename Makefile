@@ -82,6 +82,9 @@ build-soft: deps
 # and the arm64 build compared byte for byte. On another host, make test
 # builds natively and this has nothing to add.
 E2E_ARM64 := e2e_grid e2e_auto
+# This test runs each of its seeds in a copy of itself, which an arm64 binary
+# cannot start without binfmt; under qemu it runs its first seed in-process.
+ARM64_SEEDED := ui_test_MainUnit_random
 test-arm64: build
 	@if [ "$$(uname -m)" != x86_64 ]; then echo "test-arm64: not an x86-64 host; make test has built and tested natively"; exit 0; fi; \
 	set -e; \
@@ -94,7 +97,9 @@ test-arm64: build
 	fi; \
 	cmake --build $(BUILD_ARM64) -j $(JOBS); \
 	ctest --test-dir $(BUILD_SOFT) -LE e2e --output-on-failure -j $(JOBS); \
-	ctest --test-dir $(BUILD_ARM64) -LE e2e --output-on-failure -j $(JOBS); \
+	ctest --test-dir $(BUILD_ARM64) -LE e2e -E '^$(ARM64_SEEDED)$$' --output-on-failure -j $(JOBS); \
+	echo "== $(ARM64_SEEDED), POLYPLOT_SEED=20261222, under qemu"; \
+	POLYPLOT_SEED=20261222 QT_QPA_PLATFORM=offscreen qemu-aarch64 $(BUILD_ARM64)/tests/$(ARM64_SEEDED); \
 	for t in $(E2E_ARM64); do \
 	  echo "== $$t: the arm64 program under qemu"; \
 	  E2E_XCLOSE=$(abspath $(BUILD))/tests/e2e/e2e_xclose bash tests/e2e/$$t.sh $(BUILD_ARM64)/polyplot-emulated; \

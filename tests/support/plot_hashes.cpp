@@ -241,7 +241,7 @@ TCase RandomCase(TRandom& r, const std::string& name) {
   step += "E" + std::to_string(widthDigits - 1 + e - d - k);
   switch (r.Below(14)) {
     case 0: c.step = "0"; break;
-    case 1: c.step = i2 > i1 ? "-" + step : step; break;
+    case 1: c.step = "-" + step; break;
     case 2: c.step = "1E-30"; break;
     default: c.step = step;
   }
