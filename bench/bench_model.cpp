@@ -1,34 +1,58 @@
 // The function model's inner loops beside bare loops of the same arithmetic
 // written out by hand: what the walk check, the snapshot reads and the
-// abstractions cost.
+// abstractions cost. The arguments and values are the exact reference's,
+// checked before anything is timed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
+#include "tests/support/ExactReference.h"
 
 namespace {
 
+// Every term of the polynomial in use, unlike the control panel's initial
+// coefficients (a3 and a4 zero).
+constexpr ref::TCoefs kCoefs{0.5, -1.25, 3, 0.1, -0.01};
+
 void SetCoefficients() {
   SetupFloatingPoint();
-  PlotParams.CoefA = 0.5;
-  PlotParams.CoefB = -1.25;
-  PlotParams.CoefC = 3;
-  PlotParams.CoefA3 = 0.1;
-  PlotParams.CoefA4 = -0.01;
+  PlotParams.CoefA = kCoefs.a;
+  PlotParams.CoefB = kCoefs.b;
+  PlotParams.CoefC = kCoefs.c;
+  PlotParams.CoefA3 = kCoefs.a3;
+  PlotParams.CoefA4 = kCoefs.a4;
   TakeEvalSnapshot();
 }
 
-// -4..4: 8001 points by 0.001 (the control panel's defaults); 1,000,001 by 8e-6.
-double StepFor(std::int64_t points) { return points == 8001 ? 0.001 : 8e-6; }
+// The control panel's initial walk, and the same interval in a million steps;
+// the arguments as the reference walks them (filled in by main).
+struct TWalkSize {
+  double xl, xr, h;
+  std::vector<double> xs;
+};
+TWalkSize gWalks[] = {
+    {ref::kInitialParams.xl, ref::kInitialParams.xr, ref::kInitialParams.h, {}},
+    {ref::kInitialParams.xl, ref::kInitialParams.xr, (ref::kInitialParams.xr - ref::kInitialParams.xl) / 1e6, {}},
+};
+
+const TWalkSize& WalkOf(benchmark::State& state) {
+  const TWalkSize& w = gWalks[state.range(0)];
+  state.SetLabel(std::to_string(w.xs.size()) + " points");
+  return w;
+}
 
 inline double BareStore(Extended v) {
   const double d = static_cast<double>(v);
@@ -52,15 +76,9 @@ inline double BarePoly(double x, double a, double b, double c, double a3, double
   return BareStore(s);
 }
 
-std::vector<double> Arguments() {
-  std::vector<double> xs;
-  for (double x = -4; x < 4; x = static_cast<double>(static_cast<Extended>(x) + 0.001)) xs.push_back(x);
-  return xs;
-}
-
 void BM_PolyValue(benchmark::State& state) {
   SetCoefficients();
-  const std::vector<double> xs = Arguments();
+  const std::vector<double>& xs = gWalks[0].xs;
   for (auto _ : state)
     for (double x : xs) benchmark::DoNotOptimize(PolyValue(x, EvalCoefs.CoefA, EvalCoefs.CoefB, EvalCoefs.CoefC));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size()));
@@ -68,7 +86,7 @@ void BM_PolyValue(benchmark::State& state) {
 
 void BM_PolyValueBare(benchmark::State& state) {
   SetCoefficients();
-  const std::vector<double> xs = Arguments();
+  const std::vector<double>& xs = gWalks[0].xs;
   const double a = EvalCoefs.CoefA, b = EvalCoefs.CoefB, c = EvalCoefs.CoefC;
   const double a3 = EvalCoefs.CoefA3, a4 = EvalCoefs.CoefA4;
   for (auto _ : state)
@@ -78,49 +96,77 @@ void BM_PolyValueBare(benchmark::State& state) {
 
 void BM_Walk(benchmark::State& state) {
   SetupFloatingPoint();
-  const double h = StepFor(state.range(0));
-  for (auto _ : state) ArgumentWalk(-4, 4, h, [](double x) { benchmark::DoNotOptimize(x); });
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  const TWalkSize& w = WalkOf(state);
+  for (auto _ : state) ArgumentWalk(w.xl, w.xr, w.h, [](double x) { benchmark::DoNotOptimize(x); });
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.xs.size()));
 }
 
 void BM_WalkBare(benchmark::State& state) {
   SetupFloatingPoint();
-  const double h = StepFor(state.range(0));
+  const TWalkSize& w = WalkOf(state);
   for (auto _ : state) {
-    double x = -4;
+    double x = w.xl;
     do {
       benchmark::DoNotOptimize(x);
-      x = BareStore(static_cast<Extended>(x) + h);
-    } while (x < 4);
+      x = BareStore(static_cast<Extended>(x) + w.h);
+    } while (x < w.xr);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.xs.size()));
 }
 
 void BM_WalkPolyValue(benchmark::State& state) {
   SetCoefficients();
-  const double h = StepFor(state.range(0));
+  const TWalkSize& w = WalkOf(state);
   for (auto _ : state) {
     TakeEvalSnapshot();  // as every drawing pass does
-    ArgumentWalk(-4, 4, h, [](double x) {
+    ArgumentWalk(w.xl, w.xr, w.h, [](double x) {
       benchmark::DoNotOptimize(PolyValue(x, EvalCoefs.CoefA, EvalCoefs.CoefB, EvalCoefs.CoefC));
     });
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.xs.size()));
 }
 
 void BM_WalkPolyValueBare(benchmark::State& state) {
   SetCoefficients();
-  const double h = StepFor(state.range(0));
+  const TWalkSize& w = WalkOf(state);
   const double a = EvalCoefs.CoefA, b = EvalCoefs.CoefB, c = EvalCoefs.CoefC;
   const double a3 = EvalCoefs.CoefA3, a4 = EvalCoefs.CoefA4;
   for (auto _ : state) {
-    double x = -4;
+    double x = w.xl;
     do {
       benchmark::DoNotOptimize(BarePoly(x, a, b, c, a3, a4));
-      x = BareStore(static_cast<Extended>(x) + h);
-    } while (x < 4);
+      x = BareStore(static_cast<Extended>(x) + w.h);
+    } while (x < w.xr);
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(w.xs.size()));
+}
+
+// A benchmark of a wrong result measures nothing: the walks, the bare walk
+// and, on the initial walk, both evaluations must give the reference's bits.
+bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool ResultsAreTheReference() {
+  SetCoefficients();
+  for (TWalkSize& w : gWalks) {
+    w.xs = ref::Walk(w.xl, w.xr, w.h).xs;
+    std::vector<double> visited, bare;
+    ArgumentWalk(w.xl, w.xr, w.h, [&](double x) { visited.push_back(x); });
+    double x = w.xl;
+    do {
+      bare.push_back(x);
+      x = BareStore(static_cast<Extended>(x) + w.h);
+    } while (x < w.xr);
+    if (visited.size() != w.xs.size() || bare.size() != w.xs.size()) return false;
+    for (std::size_t i = 0; i < w.xs.size(); ++i)
+      if (!SameBits(visited[i], w.xs[i]) || !SameBits(bare[i], w.xs[i])) return false;
+  }
+  for (double x : gWalks[0].xs) {
+    const std::optional<double> want = ref::PolyValue(x, kCoefs);
+    if (!want || !SameBits(PolyValue(x, EvalCoefs.CoefA, EvalCoefs.CoefB, EvalCoefs.CoefC), *want) ||
+        !SameBits(BarePoly(x, kCoefs.a, kCoefs.b, kCoefs.c, kCoefs.a3, kCoefs.a4), *want))
+      return false;
+  }
+  return true;
 }
 
 // ------------------------------------------------------------------ walks
@@ -313,9 +359,19 @@ BENCHMARK(BM_WalkPointAt)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(BM_PolyValue);
 BENCHMARK(BM_PolyValueBare);
-BENCHMARK(BM_Walk)->Arg(8001)->Arg(1000001);
-BENCHMARK(BM_WalkBare)->Arg(8001)->Arg(1000001);
-BENCHMARK(BM_WalkPolyValue)->Arg(8001)->Arg(1000001);
-BENCHMARK(BM_WalkPolyValueBare)->Arg(8001)->Arg(1000001);
+BENCHMARK(BM_Walk)->Arg(0)->Arg(1);
+BENCHMARK(BM_WalkBare)->Arg(0)->Arg(1);
+BENCHMARK(BM_WalkPolyValue)->Arg(0)->Arg(1);
+BENCHMARK(BM_WalkPolyValueBare)->Arg(0)->Arg(1);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!ResultsAreTheReference()) {
+    std::fprintf(stderr, "bench_model: the walk or the polynomial differs from the reference\n");
+    return 1;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,16 +1,14 @@
 #pragma once
-// Shared helpers of the model tests: bit patterns and expected errors.
+// Shared helpers of the model tests: expected errors; doubles compared by
+// their bits come from DoubleBits.h.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <typeinfo>
 
 #include "model/Errors.h"
-
-inline std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+#include "tests/support/DoubleBits.h"
 
 // What a call is expected to raise: nothing (kind empty), or an error of
 // exactly this class with exactly this message.

@@ -1,3 +1,5 @@
+// The errors of the program, the text a report shows, and the title taken
+// from the program's path.
 #include "model/Errors.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +8,7 @@
 
 namespace {
 
-TEST(Errors, KindsAndMessages) {
+TEST(ExceptionTest, KindsAndMessages) {
   const EZeroDivide zero;
   const EInvalidOp invalid;
   const EOverflow overflow;
@@ -24,7 +26,7 @@ TEST(Errors, KindsAndMessages) {
   EXPECT_EQ(dynamic_cast<const EMathError*>(static_cast<const Exception*>(&refused)), nullptr);
 }
 
-TEST(ReportText, FullStopAfterCharactersAboveIt) {
+TEST(ReportTextTest, FullStopAfterCharactersAboveIt) {
   struct Row {
     std::string message, shown;
   };
@@ -54,7 +56,7 @@ TEST(ReportText, FullStopAfterCharactersAboveIt) {
   }
 }
 
-TEST(AppTitleFromPath, NameWithoutDirectoryCutAtFirstDotLowerCased) {
+TEST(AppTitleFromPathTest, NameWithoutDirectoryCutAtFirstDotLowerCased) {
   struct Row {
     std::string path, title;
   };

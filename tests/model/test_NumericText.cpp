@@ -1,3 +1,5 @@
+// Numbers to and from text: ParseInteger, ParseReal, FormatGeneral and the
+// decimal separator they share.
 #include "model/NumericText.h"
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -8,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <random>
 #include <regex>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "model/Errors.h"
@@ -18,121 +23,24 @@
 
 namespace {
 
-const std::string kInvalidOp = "Invalid floating point operation";
 const std::string kOverflow = "Floating point overflow";
 
 std::string NotInteger(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
 std::string NotReal(const std::string& text) { return "'" + text + "' is not a valid floating point value"; }
 
 // Restores the separator after each test.
-class SeparatorTest : public ::testing::Test {
+class SeparatorRestored : public ::testing::Test {
  protected:
   void TearDown() override { SetDecimalSeparator(U'.'); }
 };
-
-// ---------------------------------------------------------------- environment
-
-#if defined(__x86_64__) || defined(__i386__)
-std::uint16_t X87ControlWord() {
-  std::uint16_t cw;
-  asm volatile("fnstcw %0" : "=m"(cw));
-  return cw;
-}
-std::uint32_t Mxcsr() {
-  std::uint32_t v;
-  asm volatile("stmxcsr %0" : "=m"(v));
-  return v;
-}
-
-TEST(SetupFloatingPoint, RestoresNearestFullPrecisionMaskedNoFlushing) {
-  // Round down, 53-bit precision, invalid-operation trap unmasked.
-  const std::uint16_t spoiled = 0x0400 | 0x0200 | 0x3E;
-  asm volatile("fldcw %0" : : "m"(spoiled));
-  const std::uint32_t spoiledSse = 0x8040 | 0x2000 | 0x1E00;  // FTZ, DAZ, round down, invalid unmasked
-  asm volatile("ldmxcsr %0" : : "m"(spoiledSse));
-  SetupFloatingPoint();
-  EXPECT_EQ(X87ControlWord() & 0x0F3F, 0x033F);
-  EXPECT_EQ(Mxcsr() & 0xFFC0, 0x1F80);
-  // The 64-bit significand is in use: 1 + 2^-63 survives.
-  volatile long double one = 1;
-  volatile long double tiny = 0x1p-63L;
-  EXPECT_NE(one + tiny, one);
-  // Subnormals are kept in double arithmetic.
-  volatile double smallest = 0x1p-1022;
-  EXPECT_EQ(Bits(smallest / 4), Bits(0x1p-1024));
-}
-#endif
-
-TEST(CheckedDivide, RaisesForZeroDivisor) {
-  EXPECT_EQ(CheckedDivide(1, 4), Extended(0.25));
-  CheckRaises([] { CheckedDivide(3, 0); }, Raises<EZeroDivide>("Floating point division by zero"));
-  CheckRaises([] { CheckedDivide(-3, -0.0); }, Raises<EZeroDivide>("Floating point division by zero"));
-  CheckRaises([] { CheckedDivide(0, 0); }, Raises<EInvalidOp>(kInvalidOp));
-}
-
-TEST(StoreDouble, OverflowOfTheDoubleRange) {
-  EXPECT_EQ(Bits(StoreDouble(static_cast<Extended>(DBL_MAX))), Bits(DBL_MAX));
-  CheckRaises([] { StoreDouble(static_cast<Extended>(DBL_MAX) * 2); }, Raises<EOverflow>(kOverflow));
-  CheckRaises([] { StoreDouble(-Extended(1e308) * 10); }, Raises<EOverflow>(kOverflow));
-  EXPECT_EQ(Bits(StoreDouble(Extended(1e-300) * 1e-30)), Bits(0.0));  // underflow is silent
-  EXPECT_EQ(Bits(StoreDouble(Extended(-1e-300) * 1e-30)), Bits(-0.0));
-}
-
-// ---------------------------------------------------------- RoundNearestEven
-
-TEST(RoundNearestEven, TiesGoToEven) {
-  struct Row {
-    Extended v;
-    std::int64_t expected;
-  };
-  const Row rows[] = {
-      {150.5, 150},
-      {151.5, 152},
-      {-2.5, -2},
-      {-3.5, -4},
-      {-0.5, 0},
-      {0.5, 0},
-      {1.5, 2},
-      {2.4999999, 2},
-      {2.5000001, 3},
-      {-2.5000001, -3},
-      {Extended(0.5) - 0x1p-64, 0},  // the Extended value next below 0.5
-      {-0.0, 0},
-      {1e18, 1000000000000000000},
-      {Extended(0x1p62) + 0.5, 0x4000000000000000},
-      {Extended(0x1p62) + 1.5, 0x4000000000000002},
-      {Extended(-0x1p62) - 2.5, -0x4000000000000002},
-      {Extended(0x1p63) - 1, INT64_MAX},
-      {-0x1p63, INT64_MIN},
-      {Extended(-0x1p63) + 0.5, INT64_MIN},
-      {Extended(-0x1p63) + 1.5, INT64_MIN + 2},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(static_cast<double>(row.v));
-    EXPECT_EQ(RoundNearestEven(row.v), row.expected);
-  }
-}
-
-TEST(RoundNearestEven, CallersReadTheLow32Bits) {
-  EXPECT_EQ(static_cast<std::int32_t>(RoundNearestEven(0x1p31)), INT32_MIN);
-  EXPECT_EQ(static_cast<std::int32_t>(RoundNearestEven(Extended(0x1p32) + 5)), 5);
-  // The product of a double and an integer, formed in Extended.
-  const double x = 0.1;
-  EXPECT_EQ(RoundNearestEven(static_cast<Extended>(x) * 15), 2);  // 1.5000000000000000833 -> 2
-}
-
-TEST(RoundNearestEven, OutsideThe64BitRangeIsInvalid) {
-  const Extended rows[] = {1e19, -1e19, 0x1p63, Extended(0x1p63) - 0.5, Extended(-0x1p63) - 1,
-                           HUGE_VAL, -HUGE_VAL, std::numeric_limits<double>::quiet_NaN()};
-  for (Extended v : rows) {
-    SCOPED_TRACE(static_cast<double>(v));
-    CheckRaises([v] { RoundNearestEven(v); }, Raises<EInvalidOp>(kInvalidOp));
-  }
-}
+class ParseRealTest : public SeparatorRestored {};
+class FormatGeneralTest : public SeparatorRestored {};
+class SetDecimalSeparatorFromSettingTest : public SeparatorRestored {};
+class SetDecimalSeparatorTest : public SeparatorRestored {};
 
 // -------------------------------------------------------------- ParseInteger
 
-TEST(ParseInteger, AcceptedTexts) {
+TEST(ParseIntegerTest, AcceptedTexts) {
   struct Row {
     std::string text;
     std::int32_t expected;
@@ -154,7 +62,7 @@ TEST(ParseInteger, AcceptedTexts) {
   }
 }
 
-TEST(ParseInteger, RefusedTexts) {
+TEST(ParseIntegerTest, RefusedTexts) {
   const std::string rows[] = {
       "12 ",   "1 2",  "-$1F",   "+$1F",    "$-1F",        "$100000000", "2147483648", "-2147483649",
       "1,5",   "1.5",  "1e3",    "",        " ",           "+",          "-",          "$",
@@ -166,10 +74,6 @@ TEST(ParseInteger, RefusedTexts) {
     SCOPED_TRACE(text);
     CheckRaises([&] { ParseInteger(text); }, Raises<EConvertError>(NotInteger(text)));
   }
-}
-
-TEST(ParseInteger, EmptyTextQuotesNothing) {
-  CheckRaises([] { ParseInteger(""); }, Raises<EConvertError>("'' is not a valid integer value"));
 }
 
 // ----------------------------------------------------------------- ParseReal
@@ -197,7 +101,7 @@ RealRow Refused(std::string text) {
 }
 RealRow Overflows(std::string text) { return {std::move(text), 0, Raises<EOverflow>(kOverflow)}; }
 
-TEST_F(SeparatorTest, ParseRealWithComma) {
+TEST_F(ParseRealTest, WithComma) {
   SetDecimalSeparator(U',');
   CheckRealRows({
       Gives("0,001", 0.001),
@@ -256,7 +160,7 @@ TEST_F(SeparatorTest, ParseRealWithComma) {
   });
 }
 
-TEST_F(SeparatorTest, ParseRealWithFullStop) {
+TEST_F(ParseRealTest, WithFullStop) {
   SetDecimalSeparator(U'.');
   CheckRealRows({
       Refused("0,001"),  // the control panel's initial step text
@@ -269,7 +173,7 @@ TEST_F(SeparatorTest, ParseRealWithFullStop) {
   });
 }
 
-TEST_F(SeparatorTest, ParseRealWithNonAsciiSeparator) {
+TEST_F(ParseRealTest, WithNonAsciiSeparator) {
   SetDecimalSeparator(U'\u066B');  // ARABIC DECIMAL SEPARATOR, two bytes in UTF-8
   CheckRealRows({
       Gives("3\u066B5", 3.5),
@@ -283,43 +187,52 @@ TEST_F(SeparatorTest, ParseRealWithNonAsciiSeparator) {
 
 // The steps of the algorithm, not the nearest double: accumulating more than
 // 19 digits rounds on the way, and the scaling rounds at every power.
-TEST_F(SeparatorTest, ParseRealFollowsTheDigitAccumulation) {
+TEST_F(ParseRealTest, FollowsTheDigitAccumulation) {
   SetDecimalSeparator(U',');
-  CheckRealRows({
-      Gives("948732384093102736222E-139", 0x1.e9f90a82c4bf6p-393),      // nearest ...bf7
-      Gives("4920716168770803445340E16", 0x1.2827a30e6091ap+125),       // nearest ...91b
-      Gives("591664264140890735608662E-227", 0x1.dae3a85feccc2p-676),   // nearest ...cc3
-      Gives("946980972635016719711660E-228", 0x1.30080272ef367p-678),   // nearest ...368
-  });
+  struct Row {
+    const char* text;
+    double expected, nearest;
+  };
+  const Row rows[] = {
+      {"948732384093102736222E-139", 0x1.e9f90a82c4bf6p-393, 0x1.e9f90a82c4bf7p-393},
+      {"4920716168770803445340E16", 0x1.2827a30e6091ap+125, 0x1.2827a30e6091bp+125},
+      {"591664264140890735608662E-227", 0x1.dae3a85feccc2p-676, 0x1.dae3a85feccc3p-676},
+      {"946980972635016719711660E-228", 0x1.30080272ef367p-678, 0x1.30080272ef368p-678},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(Bits(ParseReal(row.text)), Bits(row.expected));
+    // The nearest double, as a correctly rounding reader gives it.
+    const std::string text = row.text;
+    double nearest = 0;
+    ASSERT_EQ(std::from_chars(text.data(), text.data() + text.size(), nearest).ec, std::errc());
+    EXPECT_EQ(Bits(nearest), Bits(row.nearest)) << "the table row itself";
+  }
 }
 
 // Texts longer than any number, bytes that are no characters, random input:
 // each gives a value or the parser's own error, quickly.
-TEST_F(SeparatorTest, ParsersSurviveAnyText) {
+const char* const kNoNumbers[] = {"один", "–1", "1\xC2\xA0" "000", "\xD0", "\xC0\x80", "1\xED\xA0\x80"};
+const std::string kWithNul[] = {std::string("1\0", 2), std::string("\0" "1", 2), std::string(3, '\0')};
+
+TEST_F(ParseRealTest, SurvivesAnyText) {
   SetDecimalSeparator(U',');
   const std::string millionOnes(1'000'000, '1');
   CheckRaises([&] { ParseReal(millionOnes); }, Raises<EConvertError>(NotReal(millionOnes)));
-  CheckRaises([&] { ParseInteger(millionOnes); }, Raises<EConvertError>(NotInteger(millionOnes)));
-
   const std::string tinyFraction = "0," + std::string(1'000'000, '0') + "1";
   EXPECT_EQ(Bits(ParseReal(tinyFraction)), Bits(0.0));
   const std::string longZeros = std::string(1'000'000, '0') + "7";
   EXPECT_EQ(Bits(ParseReal(longZeros)), Bits(7.0));
-  EXPECT_EQ(ParseInteger(longZeros), 7);
   const std::string hugeFraction = "1," + std::string(6000, '0');  // 10^6000 on the way
   CheckRaises([&] { ParseReal(hugeFraction); }, Raises<EConvertError>(NotReal(hugeFraction)));
-
-  for (const char* raw : {"один", "–1", "1\xC2\xA0" "000", "\xD0", "\xC0\x80", "1\xED\xA0\x80"}) {
-    const std::string text = raw;
+  for (const std::string text : kNoNumbers) {
     SCOPED_TRACE(text);
     CheckRaises([&] { ParseReal(text); }, Raises<EConvertError>(NotReal(text)));
-    CheckRaises([&] { ParseInteger(text); }, Raises<EConvertError>(NotInteger(text)));
   }
-  for (const std::string& text : {std::string("1\0", 2), std::string("\0" "1", 2), std::string(3, '\0')}) {
+  for (const std::string& text : kWithNul) {
+    SCOPED_TRACE(::testing::PrintToString(text));
     CheckRaises([&] { ParseReal(text); }, Raises<EConvertError>(NotReal(text)));
-    CheckRaises([&] { ParseInteger(text); }, Raises<EConvertError>(NotInteger(text)));
   }
-
   std::mt19937 random(20240611);
   for (int i = 0; i < 20000; ++i) {
     std::string text(random() % 24, '\0');
@@ -330,6 +243,25 @@ TEST_F(SeparatorTest, ParsersSurviveAnyText) {
     } catch (const EConvertError&) {
     } catch (const EOverflow&) {
     }
+  }
+}
+
+TEST(ParseIntegerTest, SurvivesAnyText) {
+  const std::string millionOnes(1'000'000, '1');
+  CheckRaises([&] { ParseInteger(millionOnes); }, Raises<EConvertError>(NotInteger(millionOnes)));
+  EXPECT_EQ(ParseInteger(std::string(1'000'000, '0') + "7"), 7);
+  for (const std::string text : kNoNumbers) {
+    SCOPED_TRACE(text);
+    CheckRaises([&] { ParseInteger(text); }, Raises<EConvertError>(NotInteger(text)));
+  }
+  for (const std::string& text : kWithNul) {
+    SCOPED_TRACE(::testing::PrintToString(text));
+    CheckRaises([&] { ParseInteger(text); }, Raises<EConvertError>(NotInteger(text)));
+  }
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text(random() % 24, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 256);
     try {
       ParseInteger(text);
     } catch (const EConvertError&) {
@@ -339,7 +271,7 @@ TEST_F(SeparatorTest, ParsersSurviveAnyText) {
 
 // Random texts over the characters that matter, against a plain reading of
 // the syntax: accepted exactly when the syntax holds.
-TEST_F(SeparatorTest, ParseRealAcceptsExactlyTheSyntax) {
+TEST_F(ParseRealTest, AcceptsExactlyTheSyntax) {
   SetDecimalSeparator(U',');
   const std::regex syntax("^ *[+-]?([0-9]+(,[0-9]*)?|,[0-9]*)([eE][+-]?([0-9]*))? *$");
   const char alphabet[] = " +-0123456789,,eE.";
@@ -371,7 +303,7 @@ TEST_F(SeparatorTest, ParseRealAcceptsExactlyTheSyntax) {
   EXPECT_GT(accepted, 1000);
 }
 
-TEST(ParseInteger, AcceptsExactlyTheSyntax) {
+TEST(ParseIntegerTest, AcceptsExactlyTheSyntax) {
   const std::regex decimal("^ *[+-]?[0-9]+$");
   const std::regex hex("^ *(\\$|x|X|0x|0X)([0-9A-Fa-f]+)$");
   const char alphabet[] = " +-0123456789$xXaFg";
@@ -401,7 +333,7 @@ TEST(ParseInteger, AcceptsExactlyTheSyntax) {
 
 // ------------------------------------------------------------- FormatGeneral
 
-TEST_F(SeparatorTest, FormatGeneralTable) {
+TEST_F(FormatGeneralTest, Table) {
   SetDecimalSeparator(U',');
   struct Row {
     double v;
@@ -454,33 +386,61 @@ TEST_F(SeparatorTest, FormatGeneralTable) {
   }
 }
 
-TEST_F(SeparatorTest, FormatGeneralOnlyTheNextDigitDecides) {
+// The digits of the decimal expansion up to the one after the last kept;
+// only that next digit decides the rounding.
+TEST_F(FormatGeneralTest, OnlyTheNextDigitDecides) {
   SetDecimalSeparator(U',');
-  // 0.12345 is 0.12345000000000000417...: the fifth digit, 5, rounds up.
-  EXPECT_EQ(FormatGeneral(0.12345, 4), "0,1235");
-  EXPECT_EQ(FormatGeneral(1.5, 2), "1,5");
-  // 0.995 is 0.99499999999999999556: 994999999999999996, the third digit is 4.
-  EXPECT_EQ(FormatGeneral(0.995, 2), "0,99");
-  EXPECT_EQ(FormatGeneral(9.5, 2), "9,5");
-  EXPECT_EQ(FormatGeneral(99.5, 2), "1E2");
-  EXPECT_EQ(FormatGeneral(1.0 / 3, 18), "0,333333333333333315");
-  EXPECT_EQ(FormatGeneral(0.1, 18), "0,100000000000000006");
+  struct Row {
+    double v;
+    int precision;
+    const char* expected;
+    const char* expansion;  // the value to 20 decimals, where it matters
+  };
+  const Row rows[] = {
+      {0.12345, 4, "0,1235", "0.12345000000000000417"},  // the fifth digit, 5, rounds up
+      {1.5, 2, "1,5", nullptr},
+      {0.995, 2, "0,99", "0.99499999999999999556"},  // the third digit is 4
+      {9.5, 2, "9,5", nullptr},
+      {99.5, 2, "1E2", nullptr},
+      {1.0 / 3, 18, "0,333333333333333315", "0.33333333333333331483"},
+      {0.1, 18, "0,100000000000000006", "0.10000000000000000555"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << DescribeDouble(row.v) << " to " << row.precision);
+    EXPECT_EQ(FormatGeneral(row.v, row.precision), row.expected);
+    if (row.expansion != nullptr) {
+      char text[64];
+      const auto end = std::to_chars(text, text + sizeof text, row.v, std::chars_format::fixed, 20).ptr;
+      EXPECT_EQ(std::string(text, end), row.expansion) << "the table row itself";
+    }
+  }
 }
 
-TEST_F(SeparatorTest, FormatGeneralSeparatorAndSpecialValues) {
-  SetDecimalSeparator(U'.');
-  EXPECT_EQ(FormatGeneral(2.5, 15), "2.5");
-  EXPECT_EQ(FormatGeneral(-1.5e-7, 6), "-1.5E-7");
-  SetDecimalSeparator(U'\u066B');
-  EXPECT_EQ(FormatGeneral(2.5, 15), "2\u066B5");
-  EXPECT_EQ(FormatGeneral(1234567, 6), "1\u066B23457E6");
-  EXPECT_EQ(FormatGeneral(HUGE_VAL, 15), "INF");
-  EXPECT_EQ(FormatGeneral(-HUGE_VAL, 15), "-INF");
-  EXPECT_EQ(FormatGeneral(std::nan(""), 6), "NAN");
+TEST_F(FormatGeneralTest, SeparatorAndSpecialValues) {
+  struct Row {
+    char32_t separator;
+    double v;
+    int precision;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {U'.', 2.5, 15, "2.5"},
+      {U'.', -1.5e-7, 6, "-1.5E-7"},
+      {U'\u066B', 2.5, 15, "2\u066B5"},
+      {U'\u066B', 1234567, 6, "1\u066B23457E6"},
+      {U'\u066B', HUGE_VAL, 15, "INF"},
+      {U'\u066B', -HUGE_VAL, 15, "-INF"},
+      {U'\u066B', std::nan(""), 6, "NAN"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.expected);
+    SetDecimalSeparator(row.separator);
+    EXPECT_EQ(FormatGeneral(row.v, row.precision), row.expected);
+  }
 }
 
 // Formatting and reading back at 15 digits gives the value within rounding.
-TEST_F(SeparatorTest, FormatGeneralReadsBack) {
+TEST_F(FormatGeneralTest, ReadsBack) {
   SetDecimalSeparator(U',');
   std::mt19937_64 random(5);
   for (int i = 0; i < 20000; ++i) {
@@ -496,7 +456,7 @@ TEST_F(SeparatorTest, FormatGeneralReadsBack) {
 
 // ------------------------------------------------------- decimal separator
 
-TEST_F(SeparatorTest, SeparatorFromSetting) {
+TEST_F(SetDecimalSeparatorFromSettingTest, OneCharacterElseFullStop) {
   struct Row {
     std::string setting;
     char32_t expected;
@@ -512,78 +472,21 @@ TEST_F(SeparatorTest, SeparatorFromSetting) {
     SetDecimalSeparatorFromSetting(row.setting);
     EXPECT_EQ(DecimalSeparator(), row.expected);
   }
-  SetDecimalSeparator(0);
-  EXPECT_EQ(DecimalSeparator(), U'.');
-  SetDecimalSeparator(0xD800);
-  EXPECT_EQ(DecimalSeparator(), U'.');
 }
 
-TEST(DecimalSeparator, FullStopAtStart) {
+TEST_F(SetDecimalSeparatorTest, NoScalarValueSetsFullStop) {
+  for (char32_t c : {char32_t{0}, char32_t{0xD800}, char32_t{0xDFFF}, char32_t{0x110000}}) {
+    SCOPED_TRACE(static_cast<unsigned>(c));
+    SetDecimalSeparator(U'#');
+    SetDecimalSeparator(c);
+    EXPECT_EQ(DecimalSeparator(), U'.');
+  }
+}
+
+TEST(DecimalSeparatorTest, FullStopAtStart) {
   // Every test that changes it restores it, so this is the value at start.
   EXPECT_EQ(DecimalSeparator(), U'.');
 }
 
-// --------------------------------------------------------- powers of ten
-
-// Exact big integers, just enough to round 10^k to 64 significant bits.
-struct BigInt {
-  std::vector<std::uint32_t> limbs{1};  // little-endian
-  void MultiplyBy10() {
-    std::uint64_t carry = 0;
-    for (auto& limb : limbs) {
-      const std::uint64_t v = std::uint64_t{limb} * 10 + carry;
-      limb = static_cast<std::uint32_t>(v);
-      carry = v >> 32;
-    }
-    if (carry) limbs.push_back(static_cast<std::uint32_t>(carry));
-  }
-  int BitLength() const { return static_cast<int>(limbs.size()) * 32 - std::countl_zero(limbs.back()); }
-  bool Bit(int i) const { return i >= 0 && (limbs[i / 32] >> (i % 32)) & 1; }
-  bool AnyBitBelow(int i) const {
-    for (int k = 0; k < i; ++k)
-      if (Bit(k)) return true;
-    return false;
-  }
-};
-
-TEST(NearestPowerOfTen, EveryTableValueIsCorrectlyRounded) {
-  std::vector<int> wanted;
-  for (int k = 0; k < 32; ++k) wanted.push_back(k);
-  for (int k = 1; k < 16; ++k) wanted.push_back(32 * k);
-  for (int k = 1; k < 10; ++k) wanted.push_back(512 * k);
-  BigInt power;
-  int k = 0;
-  for (int target : wanted) {
-    for (; k < target; ++k) power.MultiplyBy10();
-    SCOPED_TRACE(target);
-    const int length = power.BitLength();
-    std::uint64_t significand = 0;
-    for (int i = 0; i < 64; ++i) significand = (significand << 1) | power.Bit(length - 1 - i);
-    int exponent = length - 64;
-    const bool half = power.Bit(length - 65);
-    const bool rest = power.AnyBitBelow(length - 65);
-    if (half && (rest || (significand & 1))) {
-      if (++significand == 0) {
-        significand = 1ull << 63;
-        ++exponent;
-      }
-    }
-    const Extended expected = ExtendedFromBits(static_cast<std::uint16_t>(0x3FFF + 63 + exponent), significand);
-    EXPECT_EQ(NearestPowerOfTen(target), expected);
-  }
-  CheckRaises([] { NearestPowerOfTen(33); }, Raises<EInvalidOp>(kInvalidOp));
-  CheckRaises([] { NearestPowerOfTen(5120); }, Raises<EInvalidOp>(kInvalidOp));
-}
-
-TEST(ScaleByPowerOfTen, StepsInOrder) {
-  const Extended v = 3;
-  EXPECT_EQ(ScaleByPowerOfTen(v, 0), v);
-  EXPECT_EQ(ScaleByPowerOfTen(v, 5), v * 1e5);
-  EXPECT_EQ(ScaleByPowerOfTen(v, 4999), ((v * NearestPowerOfTen(7)) * NearestPowerOfTen(416)) * NearestPowerOfTen(4608));
-  EXPECT_EQ(ScaleByPowerOfTen(v, -4999), ((v / NearestPowerOfTen(7)) / NearestPowerOfTen(416)) / NearestPowerOfTen(4608));
-  EXPECT_EQ(ScaleByPowerOfTen(v, -544), (v / NearestPowerOfTen(32)) / NearestPowerOfTen(512));
-  EXPECT_GT(ScaleByPowerOfTen(v, -4940), 0);  // still above the least subnormal
-  EXPECT_EQ(ScaleByPowerOfTen(v, -5120), 0);
-}
 
 }  // namespace

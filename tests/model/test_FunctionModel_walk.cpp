@@ -101,8 +101,8 @@ std::ostream& operator<<(std::ostream& os, const Decision& d) {
 
 Decision Points(std::uint64_t n, bool overflow = false) { return {n, overflow, {}}; }
 Decision Refused(const std::string& message) { return {0, false, message}; }
-// A row whose count is the reference's.
-constexpr std::uint64_t kByReference = ~std::uint64_t{0};
+// A row whose count is the plain walk's.
+constexpr std::uint64_t kAsThePlainWalk = ~std::uint64_t{0};
 
 // The message a refused walk must carry: for a positive step, whether it
 // stops moving or takes too many points; otherwise the step's sign, told
@@ -207,7 +207,7 @@ constexpr double kTopUlp = 0x1p971;    // the spacing of doubles at DBL_MAX
 struct Row {
   const char* what;
   double xl, xr, h;
-  Decision expected;  // points == kByReference: as the plain walk
+  Decision expected;  // points == kAsThePlainWalk: as the plain walk
 };
 
 void CheckRows(const std::vector<Row>& rows) {
@@ -218,11 +218,11 @@ void CheckRows(const std::vector<Row>& rows) {
     const Watchdog watchdog(std::chrono::seconds(60), [&] { return what; });
     const Plain plain = PlainWalk(row.xl, row.xr, row.h, {0, 1, 2, 3, 1000, 4'999'999, kMax - 1});
     const Decision got = ExpectAsPlain(row.xl, row.xr, row.h, plain);
-    if (row.expected.points != kByReference) {
+    if (row.expected.points != kAsThePlainWalk) {
       EXPECT_EQ(got, row.expected);
       EXPECT_EQ(FromPlain(row.xl, row.xr, row.h, plain), row.expected) << "the table row itself";
     } else {
-      EXPECT_GT(got.points, 0u) << "a row taken from the reference is one that is drawn";
+      EXPECT_GT(got.points, 0u) << "a row taken from the plain walk is one that is drawn";
     }
     // The walk itself: refused before its first visit, or exactly the
     // planned points and then the overflow.
@@ -241,7 +241,7 @@ void CheckRows(const std::vector<Row>& rows) {
   }
 }
 
-TEST(CheckWalk, BoundsInOrderOrNotWithStepsOfEitherSign) {
+TEST(CheckWalkTest, BoundsInOrderOrNotWithStepsOfEitherSign) {
   CheckRows({
       // xl >= xr, h >= 0: one point, the first step ends the walk.
       {"equal bounds", 5, 5, 1, Points(1)},
@@ -264,7 +264,7 @@ TEST(CheckWalk, BoundsInOrderOrNotWithStepsOfEitherSign) {
       {"first step overflows downwards", -1e308, -1e308, -1e308, Points(1, true)},
       {"2^23 points, then overflow", 0, 0, -0x1p1001, Points(std::uint64_t{1} << 23, true)},
       {"2^24 points before the overflow", 0, 0, -0x1p1000, Refused(kStepAway)},
-      {"many points, then overflow", 0, 0, -1e302, Points(kByReference, true)},
+      {"many points, then overflow", 0, 0, -1e302, Points(kAsThePlainWalk, true)},
       {"overflow after the limit", 0, 0, -1e300, Refused(kStepAway)},
       {"10^7 points, then overflow", -StepsBelowOverflow(kMax), -StepsBelowOverflow(kMax), -0x1p990,
        Points(kMax, true)},
@@ -287,7 +287,7 @@ TEST(CheckWalk, BoundsInOrderOrNotWithStepsOfEitherSign) {
   });
 }
 
-TEST(CheckWalk, StepsNextToTheSpacingOfDoubles) {
+TEST(CheckWalkTest, StepsNextToTheSpacingOfDoubles) {
   CheckRows({
       {"half the spacing above 1: a tie back to 1", 1, 2, 0x1p-53, Refused(kStepStalls)},
       {"just above half: rounds to the tie first, then back", 1, 2, 0x1p-53 + 0x1p-105, Refused(kStepStalls)},
@@ -307,11 +307,11 @@ TEST(CheckWalk, StepsNextToTheSpacingOfDoubles) {
       {"16 against 1e17", 1e17, 1e17 + 1e5, 16, Points(6250)},
       {"1 up to 1e17", 0, 1e17, 1, Refused(kTooManyPoints)},
       {"one spacing at 2^53", 0x1p53, 0x1p53 + 1000, 2, Points(500)},
-      {"0.001 at 1e10", 1e10, 1e10 + 1, 0.001, Points(kByReference)},
+      {"0.001 at 1e10", 1e10, 1e10 + 1, 0.001, Points(kAsThePlainWalk)},
   });
 }
 
-TEST(CheckWalk, WalksOfTheLimitAndOneMore) {
+TEST(CheckWalkTest, WalksOfTheLimitAndOneMore) {
   CheckRows({
       {"0 to 10^7 by 1", 0, 1e7, 1, Points(kMax)},
       {"just above the last point", 0, 9999999.5, 1, Points(kMax)},
@@ -323,7 +323,7 @@ TEST(CheckWalk, WalksOfTheLimitAndOneMore) {
       {"10^7 points, then overflow", StepsBelowOverflow(kMax), DBL_MAX, 0x1p990, Points(kMax, true)},
       {"10^7 + 1 points before the overflow", StepsBelowOverflow(kMax + 1), DBL_MAX, 0x1p990,
        Refused(kTooManyPoints)},
-      {"-0.5 to 0.5 by 1e-7", -0.5, 0.5, 1e-7, Points(kByReference)},
+      {"-0.5 to 0.5 by 1e-7", -0.5, 0.5, 1e-7, Points(kAsThePlainWalk)},
       {"0 to 1 by 1e-8", 0, 1, 1e-8, Refused(kTooManyPoints)},
       {"units: exactly 10^7", 0, 1e7 * kUnit, kUnit, Points(kMax)},
       {"units: one more", 0, (1e7 + 1) * kUnit, kUnit, Refused(kTooManyPoints)},
@@ -339,7 +339,7 @@ TEST(CheckWalk, WalksOfTheLimitAndOneMore) {
   });
 }
 
-TEST(CheckWalk, AcrossZeroAndTheSubnormals) {
+TEST(CheckWalkTest, AcrossZeroAndTheSubnormals) {
   CheckRows({
       {"quarters", -1, 1, 0.25, Points(8)},
       {"units through zero", -3 * kUnit, 2 * kUnit, kUnit, Points(5)},
@@ -348,13 +348,13 @@ TEST(CheckWalk, AcrossZeroAndTheSubnormals) {
       {"one unit up to 1", 0, 1, kUnit, Refused(kTooManyPoints)},
       {"from a normal through zero by a unit", -0x1p-1030, 1, kUnit, Refused(kTooManyPoints)},
       {"a unit over 4096 units", kUnit, 0x1p-1073 * 4096, kUnit, Points(8191)},
-      {"0.1 over zero", -1, 1, 0.1, Points(kByReference)},
-      {"1e-300 over zero", -1e-294, 1e-294, 1e-300, Points(kByReference)},
-      {"a subnormal step to a normal bound", -1e-310, 1e-307, 3e-314, Points(kByReference)},
+      {"0.1 over zero", -1, 1, 0.1, Points(kAsThePlainWalk)},
+      {"1e-300 over zero", -1e-294, 1e-294, 1e-300, Points(kAsThePlainWalk)},
+      {"a subnormal step to a normal bound", -1e-310, 1e-307, 3e-314, Points(kAsThePlainWalk)},
   });
 }
 
-TEST(CheckWalk, BoundsAtTheLargestDoubles) {
+TEST(CheckWalkTest, BoundsAtTheLargestDoubles) {
   CheckRows({
       {"-DBL_MAX, 0, and DBL_MAX ends it", -DBL_MAX, DBL_MAX, DBL_MAX, Points(2)},
       {"1e300 over the whole range", -DBL_MAX, DBL_MAX, 1e300, Refused(kTooManyPoints)},
@@ -376,7 +376,7 @@ TEST(CheckWalk, BoundsAtTheLargestDoubles) {
 
 // A zero reached by a step is +0, whichever the direction; the first point
 // is xl itself, -0 included.
-TEST(WalkPointAt, ZeroReachedByAStepIsPositive) {
+TEST(WalkPointAtTest, ZeroReachedByAStepIsPositive) {
   const WalkPlan up = PlanWalk(-1, 1, 0.5);
   ASSERT_EQ(up.Count, 4u);
   EXPECT_EQ(Bits(WalkPointAt(up, 2)), Bits(0.0));
@@ -395,7 +395,7 @@ TEST(WalkPointAt, ZeroReachedByAStepIsPositive) {
 // Walks whose bound lies just above their 10^7-th or their 10^7 + 1-th
 // point, as the plain walk finds them, in several binades and both ways
 // across zero.
-TEST(CheckWalk, BoundJustAboveTheLastAllowedPoint) {
+TEST(CheckWalkTest, BoundJustAboveTheLastAllowedPoint) {
   struct Start {
     double xl, h;
   };
@@ -532,7 +532,7 @@ std::uint32_t SeedFromEnvironment(std::uint32_t fallback) {
   return fallback;
 }
 
-TEST(CheckWalk, RandomWalksNearTheEdgesDecideAsThePlainWalk) {
+TEST(CheckWalkTest, RandomWalksNearTheEdgesDecideAsThePlainWalk) {
   std::vector<std::uint32_t> seeds = {20261222u, 1u, 2u, 3u};
   if (std::getenv("POLYPLOT_SEED") != nullptr) seeds = {SeedFromEnvironment(0)};
   for (const std::uint32_t seed : seeds) {
