@@ -2,10 +2,12 @@
 BUILD      ?= build
 BUILD_SAN  ?= build-san
 BUILD_TSAN ?= build-tsan
+BUILD_SOFT ?= build-soft
+BUILD_ARM64 ?= build-arm64
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps deps-run configure build run test test-unit test-san test-tsan test-soft-long bench screenshots check-isolation clean
+.PHONY: all deps deps-run configure build run test test-unit test-san test-tsan test-soft-long bench screenshots check-isolation build-soft test-arm64 clean
 
 all: build
 
@@ -41,6 +43,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-san
 	$(MAKE) --no-print-directory test-tsan
+	$(MAKE) --no-print-directory test-arm64
 
 # The unit and window tests only (no X server, no sanitizer build).
 test-unit: build
@@ -67,6 +70,41 @@ test-tsan: deps
 test-soft-long: build
 	cmake --build $(BUILD) --target test-soft-long
 
+# x86 with the software extended type: the same program, the arithmetic of
+# every CPU without the x87 format.
+build-soft: deps
+	@if [ ! -f $(BUILD_SOFT)/build.ninja ]; then cmake -S . -B $(BUILD_SOFT) $(CMAKE_GEN) -DPOLYPLOT_SOFT_EXTENDED=ON; fi
+	cmake --build $(BUILD_SOFT) -j $(JOBS)
+
+# The arm64 program, cross-built on an x86-64 host and run under qemu-user:
+# the unit and window tests on the offscreen platform, the plot scripts on
+# an Xvfb of the host, and the plot hashes of the x86 build, the soft build
+# and the arm64 build compared byte for byte. On another host, make test
+# builds natively and this has nothing to add.
+E2E_ARM64 := e2e_grid e2e_auto
+# This test runs each of its seeds in a copy of itself, which an arm64 binary
+# cannot start without binfmt; under qemu it runs its first seed in-process.
+ARM64_SEEDED := ui_test_MainUnit_random
+test-arm64: build
+	@if [ "$$(uname -m)" != x86_64 ]; then echo "test-arm64: not an x86-64 host; make test has built and tested natively"; exit 0; fi; \
+	set -e; \
+	$(MAKE) --no-print-directory build-soft; \
+	bash scripts/install-deps arm64; \
+	if [ ! -f $(BUILD_ARM64)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD_ARM64) $(CMAKE_GEN) \
+	    -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	    "-DPOLYPLOT_HASH_REFERENCES=$(abspath $(BUILD))/tests/support/plot_hashes;$(abspath $(BUILD_SOFT))/tests/support/plot_hashes"; \
+	fi; \
+	cmake --build $(BUILD_ARM64) -j $(JOBS); \
+	ctest --test-dir $(BUILD_SOFT) -LE e2e --output-on-failure -j $(JOBS); \
+	ctest --test-dir $(BUILD_ARM64) -LE e2e -E '^$(ARM64_SEEDED)$$' --output-on-failure -j $(JOBS); \
+	echo "== $(ARM64_SEEDED), POLYPLOT_SEED=20261222, under qemu"; \
+	POLYPLOT_SEED=20261222 QT_QPA_PLATFORM=offscreen qemu-aarch64 $(BUILD_ARM64)/tests/$(ARM64_SEEDED); \
+	for t in $(E2E_ARM64); do \
+	  echo "== $$t: the arm64 program under qemu"; \
+	  E2E_XCLOSE=$(abspath $(BUILD))/tests/e2e/e2e_xclose bash tests/e2e/$$t.sh $(BUILD_ARM64)/polyplot-emulated; \
+	done
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
 
@@ -79,4 +117,4 @@ check-isolation: build
 	bash scripts/check-test-isolation $(BUILD) 20 $(JOBS)
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_TSAN) $(BUILD_SOFT) $(BUILD_ARM64)
