@@ -12,30 +12,10 @@ const TObject* gLastDrawnForm = nullptr;
 
 namespace {
 
-using U128 = unsigned __int128;
-using S128 = __int128;
+TRasterRect ToRaster(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
-U128 Abs128(S128 v) { return v < 0 ? static_cast<U128>(-v) : static_cast<U128>(v); }
-
-// Offset along the minor axis of step i of a line with `major` steps and
-// `minor` rise: i * minor / major rounded, halves away from the start.
-// i * minor stays below 2^128 because both are below 2^64.
-U128 MinorAt(U128 i, U128 minor, U128 major) {
-  const U128 p = i * minor;
-  const U128 q = p / major;
-  const U128 r = p % major;
-  return q + (r >= major - r ? 1 : 0);
-}
-
-// The first i in [lo, hi] with MinorAt(i) > limit (hi if none); MinorAt is
-// non-decreasing in i.
-U128 FirstAbove(U128 limit, U128 lo, U128 hi, U128 minor, U128 major) {
-  while (lo < hi) {
-    const U128 mid = lo + (hi - lo) / 2;
-    if (MinorAt(mid, minor, major) > limit) hi = mid;
-    else lo = mid + 1;
-  }
-  return lo;
+void TouchDrawn(TCanvas::Impl& d, const TRasterRect& drawn) {
+  if (!drawn.Empty()) d.Touch(drawn.left, drawn.top, drawn.right, drawn.bottom);
 }
 
 }  // namespace
@@ -110,19 +90,8 @@ void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t p
   QRect whole;
   const int n = ClipRects(rects, whole);
   if (n == 0) return;
-  std::uint32_t* bits = Bits();
-  for (int k = 0; k < n; ++k) {
-    const QRect& c = rects[k];
-    const TCoord cx0 = std::max<TCoord>(l, c.left());
-    const TCoord cx1 = std::min<TCoord>(r, TCoord{c.right()} + 1);
-    const TCoord cy0 = std::max<TCoord>(t, c.top());
-    const TCoord cy1 = std::min<TCoord>(b, TCoord{c.bottom()} + 1);
-    if (cx0 >= cx1 || cy0 >= cy1) continue;
-    const int x0 = static_cast<int>(cx0), x1 = static_cast<int>(cx1);
-    const int y0 = static_cast<int>(cy0), y1 = static_cast<int>(cy1);
-    for (int y = y0; y < y1; ++y) std::fill(bits + y * stride + x0, bits + y * stride + x1, pixel);
-    Touch(x0, y0, x1, y1);
-  }
+  const TRasterView view = View();
+  for (int k = 0; k < n; ++k) TouchDrawn(*this, raster::FillRect(view, ToRaster(rects[k]), l, t, r, b, pixel));
 }
 
 void TCanvas::Impl::FillRegion(const QRegion& region, TColor color) {
@@ -189,118 +158,32 @@ void TCanvas::LineTo(TCoord x, TCoord y) {
   const int n = d.ClipRects(rects, whole);
   if (n == 0) return;
 
-  const S128 dx = S128{x} - x0;
-  const S128 dy = S128{y} - y0;
-  const bool xMajor = Abs128(dx) >= Abs128(dy);
-  const S128 dMajor = xMajor ? dx : dy;
-  const S128 dMinor = xMajor ? dy : dx;
-  const U128 major = Abs128(dMajor);  // pixels drawn: i = 0 .. major - 1
-  const U128 minor = Abs128(dMinor);
-  const S128 start = xMajor ? x0 : y0;
-  const S128 startMinor = xMajor ? y0 : x0;
-  const int sMajor = dMajor > 0 ? 1 : -1;
-  const int sMinor = dMinor > 0 ? 1 : (dMinor < 0 ? -1 : 0);
-
   const std::uint32_t penPixel = ToPixel(Pen.Color);
   const std::uint32_t gapPixel = ToPixel(Brush.Color);
   const bool dotted = Pen.Style == psDot;
-  std::uint32_t* bits = d.Bits();
-  const qsizetype stride = d.stride;
-
-  for (int k = 0; k < n; ++k) {
-    const QRect& c = rects[k];
-    const S128 lo = xMajor ? c.left() : c.top();
-    const S128 hi = xMajor ? S128{c.right()} + 1 : S128{c.bottom()} + 1;
-    const S128 mlo = xMajor ? c.top() : c.left();
-    const S128 mhi = xMajor ? S128{c.bottom()} + 1 : S128{c.right()} + 1;
-
-    // Steps whose major coordinate lies in [lo, hi).
-    S128 iLo, iHi;
-    if (sMajor > 0) {
-      iLo = lo - start;
-      iHi = hi - start;
-    } else {
-      iLo = start - hi + 1;
-      iHi = start - lo + 1;
-    }
-    iLo = std::max<S128>(iLo, 0);
-    iHi = std::min<S128>(iHi, static_cast<S128>(major));
-    if (iLo >= iHi) continue;
-
-    // Offsets along the minor axis that land in [mlo, mhi).
-    S128 oLo, oHi;  // inclusive
-    if (sMinor >= 0) {
-      oLo = mlo - startMinor;
-      oHi = mhi - 1 - startMinor;
-    } else {
-      oLo = startMinor - (mhi - 1);
-      oHi = startMinor - mlo;
-    }
-    if (sMinor == 0) {
-      if (oLo > 0 || oHi < 0) continue;
-    } else {
-      if (oHi < 0 || oLo > static_cast<S128>(minor)) continue;
-      U128 a = static_cast<U128>(iLo), b = static_cast<U128>(iHi);
-      if (oLo > 0) a = std::max(a, FirstAbove(static_cast<U128>(oLo - 1), a, b, minor, major));
-      b = std::min(b, FirstAbove(static_cast<U128>(oHi), a, b, minor, major));
-      iLo = static_cast<S128>(a);
-      iHi = static_cast<S128>(b);
-      if (iLo >= iHi) continue;
-    }
-
-    // Walk the visible steps: i * minor = q * major + r.
-    const U128 i0 = static_cast<U128>(iLo);
-    const U128 p = i0 * minor;
-    U128 q = p / major;
-    U128 r = p % major;
-    int phase = static_cast<int>(i0 % 6);
-    const int count = static_cast<int>(iHi - iLo);
-    int mj = static_cast<int>(start + sMajor * iLo);
-    int minX = INT32_MAX, minY = INT32_MAX, maxX = INT32_MIN, maxY = INT32_MIN;
-    for (int s = 0; s < count; ++s) {
-      const U128 off = q + (r >= major - r ? 1 : 0);
-      const int mn = static_cast<int>(startMinor + sMinor * static_cast<S128>(off));
-      const int px = xMajor ? mj : mn;
-      const int py = xMajor ? mn : mj;
-      if (px >= c.left() && px <= c.right() && py >= c.top() && py <= c.bottom()) {
-        bits[py * stride + px] = (!dotted || phase < 3) ? penPixel : gapPixel;
-        minX = std::min(minX, px), maxX = std::max(maxX, px);
-        minY = std::min(minY, py), maxY = std::max(maxY, py);
-      }
-      mj += sMajor;
-      r += minor;
-      if (r >= major) {
-        r -= major;
-        ++q;
-      }
-      if (++phase == 6) phase = 0;
-    }
-    if (minX <= maxX) d.Touch(minX, minY, maxX + 1, maxY + 1);
-  }
+  const TRasterView view = d.View();
+  for (int k = 0; k < n; ++k)
+    TouchDrawn(d, raster::Line(view, ToRaster(rects[k]), x0, y0, x, y, penPixel, gapPixel, dotted));
 }
 
 void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
   Impl& d = *impl_;
   gLastDrawnForm = d.owner;
-  if (static_cast<std::uint64_t>(x) >= static_cast<std::uint64_t>(d.width) ||
-      static_cast<std::uint64_t>(y) >= static_cast<std::uint64_t>(d.height))
+  const QRect* rects;
+  QRect whole;
+  const int n = d.ClipRects(rects, whole);
+  if (n == 0) return;
+  const TRasterView view = d.View();
+  for (int k = 0; k < n; ++k) {
+    const TRasterRect drawn = raster::SetPixel(view, ToRaster(rects[k]), x, y, ToPixel(color));
+    if (drawn.Empty()) continue;
+    if (!d.inPaint) {
+      if (d.dirty && drawn.left >= d.dirtyL && drawn.left < d.dirtyR && drawn.top >= d.dirtyT &&
+          drawn.top < d.dirtyB)
+        return;
+      d.Touch(drawn.left, drawn.top, drawn.right, drawn.bottom);
+    }
     return;
-  if (!d.Drawable()) return;
-  const int px = static_cast<int>(x);
-  const int py = static_cast<int>(y);
-  if (d.inPaint) {
-    bool inside = false;
-    for (const QRect& c : d.paintRects)
-      if (c.contains(px, py)) {
-        inside = true;
-        break;
-      }
-    if (!inside) return;
-  }
-  d.Bits()[py * d.stride + px] = ToPixel(color);
-  if (!d.inPaint) {
-    if (d.dirty && px >= d.dirtyL && px < d.dirtyR && py >= d.dirtyT && py < d.dirtyB) return;
-    d.Touch(px, py, px + 1, py + 1);
   }
 }
 

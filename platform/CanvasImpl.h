@@ -11,6 +11,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/QtBridge.h"
+#include "platform/Raster.h"
 
 // The window whose canvas was drawn on last (for the dispatcher).
 extern const TObject* gLastDrawnForm;
@@ -39,6 +40,7 @@ struct TCanvas::Impl {
     }
     return bits;
   }
+  TRasterView View() { return {Bits(), width, height, static_cast<std::ptrdiff_t>(stride)}; }
   int width = 0;
   int height = 0;
   TCoord penX = 0;

@@ -7,7 +7,7 @@
 # Canvas, QtBridge.h to Types, Reports.h to Dispatch, FormImpl.h to Forms).
 set -u
 root=${1:?usage: $0 source-root}
-order=(Types WindowManager Canvas Dispatch Controls Forms Menus Application)
+order=(Raster Types WindowManager Canvas Dispatch Controls Forms Menus Application)
 internal='QtBridge.h|CanvasImpl.h|Dispatch.h|FormImpl.h|WindowManager.h'
 
 unit_of() {
@@ -46,6 +46,12 @@ for file in "$root"/platform/*.h "$root"/platform/*.cpp; do
     fi
   done < <(sed -n 's|^#include "platform/\([^"]*\)".*|\1|p' "$file")
 done
+
+# The raster unit is plain code on pixel buffers: no Qt in it either.
+while read -r hit; do
+  echo "$hit: Qt in the raster unit" >&2
+  bad=1
+done < <(cd "$root" && grep -nE '#include <Q' platform/Raster.h platform/Raster.cpp)
 
 # Above the layer: no internal header, no Qt.
 while read -r hit; do
