@@ -17,6 +17,7 @@
 #include "model/Errors.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/support/ExactReference.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -178,15 +179,10 @@ TEST_F(PolyValueTest, WorksInExtendedPrecision) {
   }
 }
 
-std::vector<std::uint32_t> Seeds(std::vector<std::uint32_t> fallback) {
-  if (const char* s = std::getenv("POLYPLOT_SEED")) return {static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10))};
-  return fallback;
-}
-
 // Random coefficients and arguments of every sign over a wide range of
 // magnitudes, some of them beyond the double range in the result.
 TEST_F(PolyValueTest, RandomArgumentsAsTheReference) {
-  for (const std::uint32_t seed : Seeds({1, 2, 3})) {
+  for (const std::uint32_t seed : SeedsOr({1, 2, 3})) {
     const std::string seedText = "POLYPLOT_SEED=" + std::to_string(seed);
     std::printf("random polynomials, %s\n", seedText.c_str());
     std::fflush(stdout);

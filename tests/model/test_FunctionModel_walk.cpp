@@ -24,6 +24,7 @@
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -159,40 +160,6 @@ Decision ExpectAsPlain(double xl, double xr, double h, const Plain& plain) {
   }
   return got;
 }
-
-// ------------------------------------------------------------- watchdog
-
-// Ends the test binary with a failure when a stretch of work does not end
-// within its time, saying what was running: a hang becomes a failure.
-class Watchdog {
- public:
-  Watchdog(std::chrono::seconds limit, std::function<std::string()> running)
-      : running_(std::move(running)), thread_([this, limit] { Watch(limit); }) {}
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
-  }
-
- private:
-  void Watch(std::chrono::seconds limit) {
-    std::unique_lock lock(mutex_);
-    if (wake_.wait_for(lock, limit, [this] { return done_; })) return;
-    std::fprintf(stderr, "watchdog: no end within %lld s: %s\n", static_cast<long long>(limit.count()),
-                 running_().c_str());
-    std::fflush(stderr);
-    std::_Exit(EXIT_FAILURE);
-  }
-
-  std::function<std::string()> running_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  bool done_ = false;
-  std::thread thread_;
-};
 
 // ------------------------------------------------------------- tables
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Raster.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -258,40 +259,6 @@ TEST(RasterLine, DottedPenCountsFromTheStartAndFillsGapsWithTheBrush) {
   }
 }
 
-// A hang becomes a failure: the binary ends with a message after `seconds`.
-class Watchdog {
- public:
-  Watchdog(int seconds, std::string what) : what_(std::move(what)) {
-    thread_ = std::thread([this, seconds] {
-      std::unique_lock lock(mutex_);
-      if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-        std::fprintf(stderr, "watchdog: %s still running after %d s\n", what_.c_str(), seconds);
-        std::_Exit(3);
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::string what_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-std::vector<std::uint32_t> Seeds() {
-  if (const char* s = std::getenv("POLYPLOT_SEED")) return {static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10))};
-  return {20261222u, 11u, 4049u};
-}
-
 // Ends near the buffer, far from it, or anywhere in 64 bits.
 std::int64_t RandomEnd(std::mt19937_64& rng) {
   switch (rng() % 4) {
@@ -303,10 +270,10 @@ std::int64_t RandomEnd(std::mt19937_64& rng) {
 }
 
 TEST(RasterLine, RandomLinesMatchTheReference) {
-  for (std::uint32_t seed : Seeds()) {
+  for (std::uint32_t seed : SeedsOr({20261222u, 11u, 4049u})) {
     std::printf("raster line seed %u (POLYPLOT_SEED=%u reruns it)\n", seed, seed);
     SCOPED_TRACE("POLYPLOT_SEED=" + std::to_string(seed));
-    Watchdog dog(120, "seed " + std::to_string(seed));
+    Watchdog dog(std::chrono::seconds(120), "seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     for (int k = 0; k < 4000 && !HasFailure(); ++k) {
       LineRow row{"random", 0, 0, 0, 0, kWhole, rng() % 2 == 0};

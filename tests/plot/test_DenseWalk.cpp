@@ -35,6 +35,7 @@
 #include "plot/GrUnit.h"
 #include "tests/support/GuiTest.h"
 #include "ui/MainUnit.h"
+#include "tests/support/Watchdog.h"
 
 namespace {
 
@@ -43,40 +44,6 @@ constexpr double kMax = std::numeric_limits<double>::max();
 constexpr double kMaxUlp = 0x1p971;  // spacing of the doubles just below kMax
 
 std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
-
-// A hang becomes a failure: the binary ends with a message after `seconds`.
-class Watchdog {
- public:
-  explicit Watchdog(int seconds, std::string what) : what_(std::move(what)) {
-    thread_ = std::thread([this, seconds] {
-      std::unique_lock lock(mutex_);
-      if (!cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
-        std::fprintf(stderr, "watchdog: %s still running after %d s\n", what_.c_str(), seconds);
-        std::_Exit(3);
-      }
-    });
-  }
-  ~Watchdog() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    cv_.notify_all();
-    thread_.join();
-  }
-
- private:
-  std::string what_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  bool done_ = false;
-  std::thread thread_;
-};
-
-std::vector<std::uint32_t> Seeds() {
-  if (const char* s = std::getenv("POLYPLOT_SEED")) return {static_cast<std::uint32_t>(std::strtoul(s, nullptr, 10))};
-  return {20261222u, 7u, 90001u};
-}
 
 int RandomCases(int fallback) {
   if (const char* s = std::getenv("POLYPLOT_DENSE_CASES")) return std::atoi(s);
@@ -416,7 +383,7 @@ TPlotParams Params(double xl, double xr, double h, double a, double b, double c,
 }
 
 TEST_F(DensePass, KnownCasesGiveTheSamePictureAndError) {
-  Watchdog dog(300, "known cases");
+  Watchdog dog(std::chrono::seconds(300), "known cases");
   const std::string overflow = std::string(typeid(EOverflow).name()) + ": Floating point overflow";
   const std::string zeroDivide = std::string(typeid(EZeroDivide).name()) + ": Floating point division by zero";
   const std::string invalid = std::string(typeid(EInvalidOp).name()) + ": Invalid floating point operation";
@@ -548,10 +515,10 @@ PassCase RandomCase(std::mt19937_64& rng, int k) {
 
 TEST_F(DensePass, SeededRandomParametersGiveTheSamePictureAndError) {
   const int cases = RandomCases(140);
-  for (std::uint32_t seed : Seeds()) {
+  for (std::uint32_t seed : SeedsOr({20261222u, 7u, 90001u})) {
     std::printf("dense pass seed %u (POLYPLOT_SEED=%u reruns it), %d cases\n", seed, seed, cases);
     SCOPED_TRACE("POLYPLOT_SEED=" + std::to_string(seed));
-    Watchdog dog(300, "seed " + std::to_string(seed));
+    Watchdog dog(std::chrono::seconds(300), "seed " + std::to_string(seed));
     std::mt19937_64 rng(seed);
     int failed = 0;
     for (int k = 0; k < cases; ++k) {
