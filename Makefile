@@ -102,7 +102,7 @@ test-arm64: build
 	POLYPLOT_SEED=20261222 QT_QPA_PLATFORM=offscreen qemu-aarch64 $(BUILD_ARM64)/tests/$(ARM64_SEEDED); \
 	for t in $(E2E_ARM64); do \
 	  echo "== $$t: the arm64 program under qemu"; \
-	  E2E_XCLOSE=$(abspath $(BUILD))/tests/e2e/e2e_xclose bash tests/e2e/$$t.sh $(BUILD_ARM64)/polyplot-emulated; \
+	  E2E_XCLOSE=$(abspath $(BUILD))/tests/e2e/e2e_xclose E2E_REFERENCE=$(abspath $(BUILD))/tests/polyplot_reference bash tests/e2e/$$t.sh $(BUILD_ARM64)/polyplot-emulated; \
 	done
 
 bench: build

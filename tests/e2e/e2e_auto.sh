@@ -70,5 +70,9 @@ case $result in
   *) fail "auto-scaled plot: $result" ;;
 esac
 
+# Every red pixel is a point of the exact reference's curve, and every point
+# of it in view is red.
+e2e_same_red_pixels "$px" auto 505 385 513 -4 4 0.001 1 1 1 0 0 || fail "auto-scaled plot: the curve is not the reference's"
+
 if [ -n "${E2E_SHOT_OUT:-}" ]; then cp "$E2E_DIR/plot.png" "$E2E_SHOT_OUT"; fi
 exit 0

@@ -89,24 +89,20 @@ result=$(awk '
     if (teal < 50) { print "x labels: " teal " teal pixels"; exit }
     teal = 0; for (x = 229; x < 249; x++) for (y = 20; y < 350; y++) if (col[x, y] == "0 128 128") teal++
     if (teal < 100) { print "y labels: " teal " teal pixels"; exit }
-    # The parabola y = x^2 + x + 1: known points, and every red pixel on it.
+    # The parabola y = x^2 + x + 1: known points; the whole set is compared below.
     if (col[185, 148] != red || col[241, 344] != red || col[249, 340] != red || \
         col[265, 308] != red || col[281, 244] != red || col[297, 148] != red) { print "curve misses a known point"; exit }
-    nred = 0; minx = 9999; maxx = -1
-    for (k in col) if (col[k] == red) {
-      split(k, p, SUBSEP); nred++
-      x = (p[1] - 249) / 16; want = x * x + x + 1; got = (356 - p[2]) / 16
-      slope = 2 * x + 1; if (slope < 0) slope = -slope
-      if (got - want > slope / 32 + 0.07 || want - got > slope / 32 + 0.07) { print "red pixel " p[1] "," p[2] " is off the curve"; exit }
-      if (p[1] + 0 < minx) minx = p[1] + 0; if (p[1] + 0 > maxx) maxx = p[1] + 0
-    }
-    if (nred < 300 || minx != 185 || maxx != 313) { print "red pixels: " nred " in columns " minx ".." maxx; exit }
+    nred = 0; for (k in col) if (col[k] == red) nred++
     print "ok " nred " red pixels"
   }' "$px")
 case $result in
   ok*) note "grid plot: $result" ;;
   *) fail "grid plot: $result" ;;
 esac
+
+# Every red pixel is a point of the exact reference's curve, and every point
+# of it in view is red.
+e2e_same_red_pixels "$px" grid 498 711 16 -4 4 0.001 1 1 1 0 0 || fail "grid plot: the curve is not the reference's"
 
 if [ -n "${E2E_SHOT_OUT:-}" ]; then cp "$E2E_DIR/plot.png" "$E2E_SHOT_OUT"; fi
 exit 0

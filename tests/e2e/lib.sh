@@ -338,6 +338,24 @@ e2e_type() {
   e2e_type_into "$x" "$y" "$2"
 }
 
+# Compares the pure red pixels of a client pixel file ("x y r g b" lines)
+# with the curve that the exact reference tool (E2E_REFERENCE, built with the
+# tests) prints for the arguments after the file; says what differs.
+e2e_same_red_pixels() {
+  local px=$1
+  shift
+  [ -x "${E2E_REFERENCE:-}" ] || fail "E2E_REFERENCE does not name the reference tool"
+  "$E2E_REFERENCE" "$@" | tail -n +2 | grep -v '^error' | sort -u >"$E2E_DIR/want.red"
+  awk '$3 == 255 && $4 == 0 && $5 == 0 { print $1, $2 }' "$px" | sort -u >"$E2E_DIR/got.red"
+  [ -s "$E2E_DIR/want.red" ] || fail "the reference drew no point"
+  if ! cmp -s "$E2E_DIR/want.red" "$E2E_DIR/got.red"; then
+    echo "red pixels: $(wc -l <"$E2E_DIR/got.red") drawn, $(wc -l <"$E2E_DIR/want.red") in the reference; first differences:" >&2
+    diff "$E2E_DIR/want.red" "$E2E_DIR/got.red" | head -n 10 >&2
+    return 1
+  fi
+  note "curve: $(wc -l <"$E2E_DIR/want.red") red pixels, exactly the reference's"
+}
+
 # Red pixels: the caption of the red-lettered button.
 E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
 
