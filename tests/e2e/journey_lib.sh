@@ -84,19 +84,11 @@ j_dump() {
   echo "$out"
 }
 
-# The awk functions that both plot checks share: rounding to nearest with
-# ties to even, the argument walk, the polynomial (highest power first, each
-# power by repeated multiplication), rectangles, and the red curve compared
-# with the pixels that the walk gives.
+# The awk functions that both plot checks share: rectangles, and the red
+# curve compared with the reference's. The first file is the output of the
+# exact reference tool (its first line: the origin x, y; then the curve's
+# pixels in view), the second the client's pixels.
 J_AWK_COMMON='
-function rne(v,   f, d) {
-  f = int(v); if (f > v) f -= 1
-  d = v - f
-  if (d > 0.5) return f + 1
-  if (d < 0.5) return f
-  return (f % 2 == 0) ? f : f + 1
-}
-function poly(x) { return ((((a4 * x) * x) * x) * x + ((a3 * x) * x) * x) + (a * x) * x + b * x + c }
 function parse_rects(list, arr,   n, i, parts, p) {
   n = split(list, parts, ",")
   for (i = 1; i <= n; i++) { split(parts[i], p, " "); arr[i, 1] = p[1]; arr[i, 2] = p[2]; arr[i, 3] = p[3]; arr[i, 4] = p[4] }
@@ -110,36 +102,27 @@ function visible(x, y) { return x >= 0 && y >= 0 && x < cw && y < ch && !in_rect
 function colour(x, y) { return (x < 0 || y < 0 || x >= cw || y >= ch) ? -1 : pix[y * cw + x] }
 function is_black(x, y) { return colour(x, y) == 0 }
 function is_red(x, y) { return colour(x, y) == 16711680 }
-# Every red pixel must be a point of the curve and every point a red pixel,
-# but for points within one pixel of a rounding tie.
-function check_curve(   k, x, y, n, missing, stray, dx, dy, near, total) {
-  n = 0; missing = 0; stray = 0; total = 0
+# Every red pixel must be a point of the curve and every point a red pixel.
+function check_curve(   k, x, y, n, total) {
+  n = 0; total = 0
   for (k in want) {
     x = k % cw; y = int(k / cw)
     if (!visible(x, y)) continue
     total++
-    if (is_red(x, y)) continue
-    near = 0
-    for (dx = -1; dx <= 1 && !near; dx++) for (dy = -1; dy <= 1; dy++) if (is_red(x + dx, y + dy)) { near = 1; break }
-    if (!near) return "curve point " x "," y " is not red"
-    missing++
+    if (!is_red(x, y)) return "curve point " x "," y " is not red"
   }
   for (k in pix) {
     if (pix[k] != 16711680) continue
     x = k % cw; y = int(k / cw)
     if (!visible(x, y)) continue
     n++
-    if ((y * cw + x) in want) continue
-    near = 0
-    for (dx = -1; dx <= 1 && !near; dx++) for (dy = -1; dy <= 1; dy++) if (((y + dy) * cw + x + dx) in want) { near = 1; break }
-    if (!near) return "red pixel " x "," y " is not on the curve"
-    stray++
+    if (!((y * cw + x) in want)) return "red pixel " x "," y " is not on the curve"
   }
-  if (missing + stray > total / 100 + 3) return missing " curve points missing and " stray " red pixels beside the curve"
   if (n == 0 && total > 0) return "no red pixels"
   return "ok " n " red pixels"
 }
-{ pix[NR - 1] = $1 * 65536 + $2 * 256 + $3 }
+FNR == NR { if (FNR == 1) { ref_x = $1; ref_y = $2 } else if ($1 != "error") want[$2 * cw + $1] = 1; next }
+{ pix[FNR - 1] = $1 * 65536 + $2 * 256 + $3 }
 '
 
 # The grid plot window (вариант1): client cw ch, Scale s, parameters
@@ -151,6 +134,7 @@ j_check_grid() {
   local file=$1 cw=$2 ch=$3 s=$4 xl=$5 xr=$6 h=$7 a=$8 b=$9 c=${10} a3=${11} a4=${12}
   local hidden=${13} dotted=${14}
   [ "$dotted" = all ] && dotted="0 0 $cw $ch"
+  j_reference grid "$cw" "$ch" "$s" "$xl" "$xr" "$h" "$a" "$b" "$c" "$a3" "$a4"
   awk -v cw="$cw" -v ch="$ch" -v s="$s" -v xl="$xl" -v xr="$xr" -v h="$h" -v a="$a" -v b="$b" \
     -v c="$c" -v a3="$a3" -v a4="$a4" -v hidden="$hidden" -v dotted="$dotted" "$J_AWK_COMMON"'
     function dotted_at(x, y) { return in_rects(x, y, dot, ndot) }
@@ -159,7 +143,8 @@ j_check_grid() {
                                 k = (y - cy) / s + 1; return k == int(k) && k >= 1 && k <= ky }
     END {
       nex = parse_rects(hidden, ex); ndot = parse_rects(dotted, dot)
-      cx = rne(cw / 2); cy = rne(ch / 2); hx = rne(cw / 2 - 20); hy = rne(ch / 2 - 20)
+      # The centre from the reference; the axes end 20 pixels from the edges.
+      cx = ref_x; cy = ref_y; hx = cx - 20; hy = cy - 20
       # Iterations of the tick loops: the body runs before the test.
       kx = 1; while (cx + (kx + 1) * s <= cx + hx) kx++
       ky = 1; while (cy - (ky + 1) * s >= cy - hy) ky++
@@ -200,15 +185,10 @@ j_check_grid() {
         vy++; k = colour(x, y); if (int(k / 65536) < 60 && int(k / 256) % 256 > 90 && int(k / 256) % 256 < 200) ty++ }
       if (vx > 1000 && tx < 20) { print "no x tick labels (" tx " teal pixels)"; exit }
       if (vy > 1000 && ty < 40) { print "no y tick labels (" ty " teal pixels)"; exit }
-      # The curve, one pixel per argument.
-      x = xl
-      do { y = poly(x); col = cx + rne(x * s); row = cy - rne(y * s)
-           if (col >= 0 && col < cw && row >= 0 && row < ch) want[row * cw + col] = 1
-           x = x + h } while (x < xr)
       r = check_curve()
       if (r !~ /^ok/) { print r; exit }
       print r ", centre " cx "," cy ", " kx " x ticks, " ky " y ticks, " blk " grid pixels"
-    }' "$file"
+    }' "$E2E_DIR/reference.txt" "$file"
 }
 
 # The auto-scaled plot window (вариант2): client cw ch, outer width W,
@@ -217,6 +197,7 @@ j_check_grid() {
 j_check_auto() {
   local file=$1 cw=$2 ch=$3 W=$4 xl=$5 xr=$6 h=$7 a=$8 b=$9 c=${10} a3=${11} a4=${12}
   local hidden=${13} back=${14}
+  j_reference auto "$cw" "$ch" "$W" "$xl" "$xr" "$h" "$a" "$b" "$c" "$a3" "$a4"
   awk -v cw="$cw" -v ch="$ch" -v W="$W" -v xl="$xl" -v xr="$xr" -v h="$h" -v a="$a" -v b="$b" \
     -v c="$c" -v a3="$a3" -v a4="$a4" -v hidden="$hidden" -v back="$back" "$J_AWK_COMMON"'
     function label_cell(x, y) { return x >= x0 + 5 && x < x0 + 5 + 70 && ((y >= 20 && y < 33) || (y >= baseY && y < baseY + 13)) }
@@ -224,11 +205,8 @@ j_check_auto() {
       nex = parse_rects(hidden, ex)
       split(back, bk, " "); bg = bk[1] * 65536 + bk[2] * 256 + bk[3]
       baseY = ch - 20; plotH = ch - 40; plotW = W - 40
-      ymin = poly(xl); ymax = ymin; x = xl
-      do { y = poly(x); if (y < ymin) ymin = y; if (y > ymax) ymax = y; x = x + h } while (x < xr)
-      sy = plotH / (ymax - ymin); if (sy < 0) sy = -sy
-      sx = plotW / (xr - xl); if (sx < 0) sx = -sx
-      x0 = 10 - rne(xl * sx); y0 = rne(ymin * sy) + baseY
+      # The origin of the axes from the reference.
+      x0 = ref_x; y0 = ref_y
       # The y axis: column x0 from row baseY up to row 21.
       for (y = 21; y <= baseY; y++) if (visible(x0, y) && !is_black(x0, y) && !is_red(x0, y)) {
         print "y axis: pixel " x0 "," y " is not black"; exit }
@@ -252,14 +230,17 @@ j_check_auto() {
       }
       if (vtop > 300 && top < 10) { print "no label of the greatest value at " x0 + 5 ",20"; exit }
       if (vlow > 300 && low < 10) { print "no label of the least value at " x0 + 5 "," baseY; exit }
-      x = xl
-      do { y = poly(x); X = rne(x * sx) + x0; Y = y0 - rne(y * sy)
-           if (X >= 0 && X < cw && Y >= 0 && Y < ch) want[Y * cw + X] = 1
-           x = x + h } while (x < xr)
       r = check_curve()
       if (r !~ /^ok/) { print r; exit }
       print r ", x0 " x0 ", y0 " y0 ", labels " top "+" low " ink pixels"
-    }' "$file"
+    }' "$E2E_DIR/reference.txt" "$file"
+}
+
+# The exact reference tool's picture of a pass into $E2E_DIR/reference.txt.
+j_reference() {
+  [ -x "${E2E_REFERENCE:-}" ] || fail "E2E_REFERENCE does not name the reference tool"
+  "$E2E_REFERENCE" "$@" >"$E2E_DIR/reference.txt" || [ $? -eq 3 ] || fail "the reference tool refused $*"
+  [ "$(head -c 5 "$E2E_DIR/reference.txt")" != error ] || fail "the reference pass fails: $(head -n 1 "$E2E_DIR/reference.txt")"
 }
 
 # Runs a plot check on the client area of a window in a screenshot; fails
