@@ -215,24 +215,8 @@ void PlotGridCurve() {
     const TCoord column = CoordAdd(cx, RoundNearestEven(static_cast<Extended>(x) * s));
     return TPoint{column, row};
   };
-  if (const std::optional<TWalkChunks> walk = PlanDenseWalk(xLeft, xRight, xStep)) {
-    DenseCurve(*walk, Form2->ClientWidth(), Form2->ClientHeight(), point,
-               [&](TCoord column, TCoord row) { c->SetPixel(column, row, clRed); });
-    return;
-  }
-  // Dense steps put thousands of arguments on one pixel in a row; setting it
-  // again changes nothing, so only a new pixel goes to the canvas.
-  bool first = true;
-  TCoord lastColumn = 0, lastRow = 0;
-  ArgumentWalk(xLeft, xRight, xStep, [&](double x) {
-    const TPoint p = point(x);
-    if (first || p.X != lastColumn || p.Y != lastRow) {
-      c->SetPixel(p.X, p.Y, clRed);
-      lastColumn = p.X;
-      lastRow = p.Y;
-      first = false;
-    }
-  });
+  PlotCurve(PlanDenseWalk(xLeft, xRight, xStep), xLeft, xRight, xStep, Form2->ClientWidth(), Form2->ClientHeight(),
+            point, [&](TCoord column, TCoord row) { c->SetPixel(column, row, clRed); });
 }
 
 void TForm2::FormResize(TObject* /*Sender*/) {

@@ -145,6 +145,29 @@ void DenseCurve(const TWalkChunks& walk, std::int64_t width, std::int64_t height
   if (walk.EndsInOverflow()) ThrowOverflow();
 }
 
+// The curve of a pass: on the pool where `walk` was planned for it, else the
+// plain walk on this thread. Dense steps put thousands of arguments on one
+// pixel in a row; setting it again changes nothing, so only a new pixel goes
+// to set().
+template <class Point, class Set>
+void PlotCurve(const std::optional<TWalkChunks>& walk, double xl, double xr, double h, std::int64_t width,
+               std::int64_t height, const Point& point, const Set& set) {
+  if (walk) {
+    DenseCurve(*walk, width, height, point, set);
+    return;
+  }
+  bool first = true;
+  std::int64_t lastX = 0, lastY = 0;
+  ArgumentWalk(xl, xr, h, [&](double x) {
+    const auto [px, py] = point(x);
+    if (!first && px == lastX && py == lastY) return;
+    first = false;
+    lastX = px;
+    lastY = py;
+    set(px, py);
+  });
+}
+
 // The least and the greatest value of chunk i, strict comparisons in walk
 // order.
 template <class Value>

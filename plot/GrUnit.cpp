@@ -113,9 +113,11 @@ void DrawAutoPlot() {
   canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
   canvas->TextOut(ToCoord(labelX), baseY, minText);
 
-  // Neighbouring arguments mostly fall on the pixel just set; setting it
-  // again changes nothing, as nothing else is drawn in between.
-  //
+  const auto drawCurve = [&](const auto& point) {
+    PlotCurve(walk, xl, xr, h, Form3->ClientWidth(), CH, point,
+              [&](TCoord X, TCoord Y) { canvas->SetPixel(X, Y, clRed); });
+  };
+
   // Every argument of the walk lies between XLeft and XRight (or is XLeft),
   // every value between ymin and ymax, and rounding keeps order: when the
   // largest products stay within +-2^61, no product of a point can fail and
@@ -126,46 +128,18 @@ void DrawAutoPlot() {
   if (xReach < kNear && yReach < kNear) {
     const TCoord nx0 = static_cast<TCoord>(x0);
     const TCoord ny0 = static_cast<TCoord>(y0);
-    const auto point = [=](double x) {
+    drawCurve([=](double x) {
       const double y = PolyValue(x, a, b, c);
       const TCoord Y = ny0 - RoundNearestEven(static_cast<Extended>(y) * sy);
       const TCoord X = RoundNearestEven(static_cast<Extended>(x) * sx) + nx0;
       return TPoint{X, Y};
-    };
-    if (walk) {
-      DenseCurve(*walk, Form3->ClientWidth(), CH, point, [&](TCoord X, TCoord Y) { canvas->SetPixel(X, Y, clRed); });
-      return;
-    }
-    TCoord lastX = std::numeric_limits<TCoord>::max();  // no point lands there
-    TCoord lastY = 0;
-    ArgumentWalk(xl, xr, h, [&](double x) {
-      const TPoint p = point(x);
-      if (p.X == lastX && p.Y == lastY) return;
-      canvas->SetPixel(p.X, p.Y, clRed);
-      lastX = p.X;
-      lastY = p.Y;
     });
     return;
   }
-  const auto point = [=](double x) {
+  drawCurve([=](double x) {
     const double y = PolyValue(x, a, b, c);
     const TCoord Y = ToCoord(y0 - RoundNearestEven(static_cast<Extended>(y) * sy));
     const TCoord X = ToCoord(RoundNearestEven(static_cast<Extended>(x) * sx) + x0);
     return TPoint{X, Y};
-  };
-  if (walk) {
-    DenseCurve(*walk, Form3->ClientWidth(), CH, point, [&](TCoord X, TCoord Y) { canvas->SetPixel(X, Y, clRed); });
-    return;
-  }
-  TCoord lastX = 0, lastY = 0;
-  bool any = false;
-  ArgumentWalk(xl, xr, h, [&](double x) {
-    const TPoint p = point(x);
-    const TCoord X = p.X, Y = p.Y;
-    if (any && X == lastX && Y == lastY) return;
-    canvas->SetPixel(X, Y, clRed);
-    lastX = X;
-    lastY = Y;
-    any = true;
   });
 }
