@@ -137,7 +137,7 @@ class SoftExtended {
       sig_ = (bits << 11) | kIntegerBit;
       return;
     }
-    const std::uint16_t sign = (bits >> 63) != 0 ? kSign : 0;
+    const std::uint32_t sign = (bits >> 63) != 0 ? kSign : 0;
     const std::uint64_t fraction = bits & ((1ull << 52) - 1);
     if (exponent == 0x7FF) {
       se_ = sign | kMaxExponent;
@@ -251,7 +251,7 @@ class SoftExtended {
 
  private:
   POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Product(SoftExtended a, SoftExtended b) {
-    const std::uint16_t sign = (a.se_ ^ b.se_) & kSign;
+    const std::uint32_t sign = (a.se_ ^ b.se_) & kSign;
     const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
       if (a.IsNaN() || b.IsNaN()) return PassNaN(a, b);
@@ -271,7 +271,7 @@ class SoftExtended {
 
  public:
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    const std::uint16_t sign = (a.se_ ^ b.se_) & kSign;
+    const std::uint32_t sign = (a.se_ ^ b.se_) & kSign;
     const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
       if (a.IsNaN() || b.IsNaN()) return PassNaN(a, b);
@@ -318,7 +318,7 @@ class SoftExtended {
   friend constexpr bool operator>=(SoftExtended a, SoftExtended b) { return b <= a; }
 
  private:
-  static constexpr std::uint16_t kSign = 0x8000;
+  static constexpr std::uint32_t kSign = 0x8000;
   static constexpr int kMaxExponent = 0x7FFF;
   static constexpr int kBias = 16383;
   static constexpr std::uint64_t kIntegerBit = 1ull << 63;
@@ -328,8 +328,13 @@ class SoftExtended {
   // exactly a half with hi odd. Without branches: the bits are random.
   // lo + 2^63 - 1 + (hi odd) carries exactly then.
   static constexpr std::uint64_t RoundsUp(std::uint64_t hi, std::uint64_t lo) {
+#if defined(__GNUC__)
+    std::uint64_t sum = 0;
+    return __builtin_add_overflow(lo, 0x7FFFFFFFFFFFFFFFull + (hi & 1), &sum) ? 1 : 0;
+#else
     const std::uint64_t sum = lo + (0x7FFFFFFFFFFFFFFFull + (hi & 1));
     return sum < lo ? 1 : 0;
+#endif
   }
 
   // Both exponents those of normal numbers: the operations' fast paths.
@@ -338,7 +343,7 @@ class SoftExtended {
   }
 
   // The rounded result of a fast path when it is a normal number; else false.
-  static constexpr bool FinishNormal(std::uint16_t sign, int biased, std::uint64_t hi, std::uint64_t lo,
+  static constexpr bool FinishNormal(std::uint32_t sign, int biased, std::uint64_t hi, std::uint64_t lo,
                                      SoftExtended& out) {
     hi += RoundsUp(hi, lo);
     if (hi == 0) [[unlikely]] {  // all ones rounded up
@@ -346,12 +351,13 @@ class SoftExtended {
       ++biased;
     }
     if (static_cast<unsigned>(biased - 1) >= kMaxExponent - 1) [[unlikely]] return false;
-    out = FromBits(sign | static_cast<std::uint16_t>(biased), hi);
+    out.se_ = sign | static_cast<std::uint32_t>(biased);
+    out.sig_ = hi;
     return true;
   }
 
   static constexpr bool FastProduct(SoftExtended a, SoftExtended b, SoftExtended& out) {
-    const std::uint16_t sign = (a.se_ ^ b.se_) & kSign;
+    const std::uint32_t sign = (a.se_ ^ b.se_) & kSign;
     const soft_extended_detail::U128 p = soft_extended_detail::Multiply(a.sig_, b.sig_);
     const int biased = (a.se_ & kMaxExponent) + (b.se_ & kMaxExponent) - kBias;
     // A branch, not a mask: along a walk the products change slowly, so it is
@@ -365,7 +371,7 @@ class SoftExtended {
   static constexpr bool FastSum(SoftExtended a, SoftExtended b, SoftExtended& out) {
     int ex = a.se_ & kMaxExponent, ey = b.se_ & kMaxExponent;
     std::uint64_t sx = a.sig_, sy = b.sig_;
-    std::uint16_t sign = a.se_ & kSign;
+    std::uint32_t sign = a.se_ & kSign;
     const bool same = ((a.se_ ^ b.se_) & kSign) == 0;
     if (ex < ey || (ex == ey && sx < sy)) {
       const int te = ex;
@@ -457,7 +463,7 @@ class SoftExtended {
   // The value (hi + lo·2^-64)·2^(e-63), hi with its top bit set, rounded to
   // the format: to nearest even at 64 bits, or at the subnormal spacing below
   // the least normal; infinity beyond the greatest finite value.
-  static constexpr SoftExtended RoundPack(std::uint16_t sign, int e, std::uint64_t hi, std::uint64_t lo) {
+  static constexpr SoftExtended RoundPack(std::uint32_t sign, int e, std::uint64_t hi, std::uint64_t lo) {
     int biased = e + kBias;
     if (biased <= 0) [[unlikely]] {
       const soft_extended_detail::U128 v =
@@ -491,7 +497,7 @@ class SoftExtended {
     }
     if (a.sig_ == 0) return b;
     Unpacked x = Unpack(a), y = Unpack(b);
-    std::uint16_t sign = a.se_ & kSign;
+    std::uint32_t sign = a.se_ & kSign;
     if (((a.se_ ^ b.se_) & kSign) == 0) {
       if (x.e < y.e) {
         const Unpacked t = x;
