@@ -6,16 +6,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh" "$@"
 
-boxes() { xdotool search --onlyvisible --name '^polyplot$' 2>/dev/null | wc -l; }
-
-# Waits up to 5 s for exactly `want` error boxes, then checks they stay so.
-expect_boxes() {
-  local want=$1 what=$2
-  e2e_wait_for 5 test "$(boxes)" -eq "$want" || fail "$what: $(boxes) error boxes, want $want"
-  sleep 1
-  [ "$(boxes)" -eq "$want" ] || fail "$what: $(boxes) error boxes a second later, want $want"
-}
-
 e2e_start_xvfb
 e2e_launch ru_RU.UTF-8
 cx=$CX

@@ -14,13 +14,6 @@ for tool in xclip xmessage; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 
-boxes() { xdotool search --onlyvisible --name '^polyplot$' 2>/dev/null | wc -l; }
-expect_boxes() {
-  local want=$1 what=$2
-  e2e_wait_for 5 test "$(boxes)" -eq "$want" || fail "$what: $(boxes) error boxes, want $want"
-  sleep 1
-  [ "$(boxes)" -eq "$want" ] || fail "$what: $(boxes) error boxes a second later, want $want"
-}
 dismiss() {
   local box
   box=$(e2e_find_window polyplot)

@@ -6,8 +6,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh" "$@"
 
-boxes() { xdotool search --onlyvisible --name '^polyplot$' 2>/dev/null | wc -l; }
-
 # Dark caption pixels of a control, inside its frame: enabled black text.
 caption_dark() {
   local x y w h

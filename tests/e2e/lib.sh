@@ -338,6 +338,17 @@ e2e_type() {
   e2e_type_into "$x" "$y" "$2"
 }
 
+# The number of error boxes (captioned with the program's title) on screen.
+boxes() { xdotool search --onlyvisible --name '^polyplot$' 2>/dev/null | wc -l; }
+
+# Waits up to 5 s for exactly `want` error boxes, then checks they stay so.
+expect_boxes() {
+  local want=$1 what=$2
+  e2e_wait_for 5 test "$(boxes)" -eq "$want" || fail "$what: $(boxes) error boxes, want $want"
+  sleep 1
+  [ "$(boxes)" -eq "$want" ] || fail "$what: $(boxes) error boxes a second later, want $want"
+}
+
 # Compares the pure red pixels of a client pixel file ("x y r g b" lines)
 # with the curve that the exact reference tool (E2E_REFERENCE, built with the
 # tests) prints for the arguments after the file; says what differs.
