@@ -77,24 +77,26 @@ e2e_choose "$PANEL" 1 0 2
 help=$(e2e_wait_window Form4) || exit 1
 e2e_wait_geometry "$help" 196 137 410 317 || fail "help window at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want 196,137 410x317"
 e2e_shot help
-lower=$(e2e_count help 206 282 380 150 "$E2E_DARK")
+e2e_geometry "$help"
+lower=$(e2e_count help $((WIN_X + 10)) $((WIN_Y + 145)) 380 150 "$E2E_DARK")
 note "help text: $lower dark pixels in lines 12 to 23"
 [ "$lower" -gt 300 ] || fail "the help text is not showing"
 
 # Moved out of the way by the user; "об авторе" brings it back there with
 # the credits, five lines at the top and the window colour below them.
-xdotool windowmove "$help" 620 10
+e2e_move_window "$help" 620 10
 e2e_wait_geometry "$help" 620 10 410 317 || fail "the help window did not move"
 e2e_choose "$PANEL" 1 1 2
 help=$(e2e_wait_window Form4) || exit 1
 e2e_wait_geometry "$help" 620 10 410 317 || fail "credits at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want the last place 620,10 410x317"
 e2e_shot credits
-top=$(e2e_count credits 624 12 370 60 "$E2E_DARK")
-below=$(e2e_count credits 624 120 400 180 "$E2E_DARK")
+e2e_geometry "$help"
+top=$(e2e_count credits $((WIN_X + 4)) $((WIN_Y + 2)) 370 60 "$E2E_DARK")
+below=$(e2e_count credits $((WIN_X + 4)) $((WIN_Y + 110)) 400 180 "$E2E_DARK")
 note "credits: $top dark pixels at the top, $below below the list"
 [ "$top" -gt 50 ] || fail "the credits are not showing"
 [ "$below" -eq 0 ] || fail "the help text still shows below the credits"
-read -r br bg bb < <(e2e_mean credits 624 120 400 180)
+read -r br bg bb < <(e2e_mean credits $((WIN_X + 4)) $((WIN_Y + 110)) 400 180)
 [ "$br $bg $bb" != "255 255 255" ] || fail "below the credits is a list, not the window colour"
 e2e_program_running || fail "the program ended"
 e2e_stop_program

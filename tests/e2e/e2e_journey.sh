@@ -14,15 +14,17 @@ source "$here/journey_lib.sh"
 [ "${J_LIB_LOADED:-0}" = 1 ] || fail "journey_lib.sh did not load"
 command -v fc-match >/dev/null 2>&1 || fail "fc-match is not installed"
 
-# Start bounds with the nominal frame (4 left, 23 on top): the X windows are
-# the areas inside it, the control panel's with its menu bar.
+# Outer bounds, written as the client areas they leave under the nominal
+# frame (4 left, right and bottom, 23 on top; e2e_wait_geometry), the
+# control panel's with its menu bar. A window manager's frame moves and
+# sizes the client areas; the pictures are read where they really are.
 PANEL_START="0 19 1024 719"
 PANEL_WORK="511 437 502 299"
 GRID_START="6 25 498 711"
 AUTO_START="513 24 505 385"
 HELP_START="196 137 410 317"
 # The sizes the user gives the plot windows, and the place of the help
-# window moved out of the way.
+# window moved out of the way, in the same terms.
 GRID_W=560 GRID_H=640
 AUTO_W=605 AUTO_H=485
 HELP_MOVED="760 40"
@@ -42,6 +44,15 @@ meet() {
     if (l < r && t < b) print l, t, r, b }'
 }
 
+# Sets <prefix>X, <prefix>Y, <prefix>W, <prefix>H to a window's client area.
+client_of() {
+  e2e_geometry "$1" || fail "no geometry for window $1"
+  printf -v "${2}X" %d "$WIN_X"
+  printf -v "${2}Y" %d "$WIN_Y"
+  printf -v "${2}W" %d "$WIN_W"
+  printf -v "${2}H" %d "$WIN_H"
+}
+
 journey() {
   local locale=$1 sep=$2 tag=${1%%.*}
   note "=== $locale"
@@ -55,25 +66,30 @@ journey() {
   for other in "ГРАФИК(вариант1)" "ГРАФИК(вариант2)" Form4 polyplot; do
     e2e_window_gone "$other" || fail "window $other is showing at start"
   done
+  client_of "$PANEL" T
   e2e_shot "$tag-title"
 
   # --- "файл" / "запустить" --------------------------------------------------
   e2e_choose "$PANEL" 0 0 1
   # shellcheck disable=SC2086
   j_expect_geometry "$PANEL" "the control panel after запустить" $PANEL_WORK
-  CX=511
+  client_of "$PANEL" P
+  CX=$PX
   e2e_shot "$tag-launched"
   # Panel2 (money green, raised frame) starts at the top of the client area.
   local green
-  green=$(e2e_first_row_of "$tag-launched" $((CX + 140)) 437 60 192 220 192)
+  green=$(e2e_first_row_of "$tag-launched" $((CX + 140)) "$PY" 60 192 220 192)
   [ -n "$green" ] || fail "no entry panels after запустить"
   CY=$((green - 1))
-  local menu=$((CY - 437))
+  local menu=$((CY - PY))
   note "control panel client at $CX,$CY below a menu bar of $menu px"
-  # The title stage showed the picture stretched over the client area.
-  local rmse
-  convert "$here/../../assets/title.bmp" -resize "1024x$((719 - menu))!" -scale 256x175! "$E2E_DIR/want.png"
-  convert "$E2E_DIR/$tag-title.png" -crop "1024x$((719 - menu))+0+$((19 + menu))" +repage -scale 256x175! "$E2E_DIR/got.png"
+  # The title stage showed the picture stretched over the client area, of
+  # which the part inside the screen is compared.
+  local rmse sx=$((TX > 0 ? TX : 0)) th=$((TH - menu))
+  local sw=$((TX + TW - sx))
+  convert "$here/../../assets/title.bmp" -resize "${TW}x$th!" -crop "${sw}x$th+$((sx - TX))+0" +repage \
+    -scale 256x175! "$E2E_DIR/want.png"
+  convert "$E2E_DIR/$tag-title.png" -crop "${sw}x$th+$sx+$((TY + menu))" +repage -scale 256x175! "$E2E_DIR/got.png"
   rmse=$(compare -metric RMSE "$E2E_DIR/got.png" "$E2E_DIR/want.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/')
   awk -v a="$rmse" 'BEGIN { exit !(a < 0.06) }' || fail "the title stage does not show the title picture (RMSE $rmse)"
   note "title picture on the screen (RMSE $rmse)"
@@ -121,38 +137,41 @@ journey() {
   GRID=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
   # shellcheck disable=SC2086
   j_expect_geometry "$GRID" "the grid plot window" $GRID_START
+  client_of "$GRID" G
   sleep 0.5
   e2e_shot "$tag-grid"
   # shellcheck disable=SC2086
-  j_plot "вариант1" grid "$tag-grid" 6 25 498 711 20 $params "" all
+  j_plot "вариант1" grid "$tag-grid" "$GX" "$GY" "$GW" "$GH" 20 $params "" all
 
   # --- "вариант2" --------------------------------------------------------------
   e2e_press Button2
   AUTO=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
   # shellcheck disable=SC2086
   j_expect_geometry "$AUTO" "the auto-scaled plot window" $AUTO_START
+  client_of "$AUTO" A
   sleep 0.5
   e2e_shot "$tag-auto"
   local back
-  back=$(e2e_pixel "$tag-auto" 515 26)
+  back=$(e2e_pixel "$tag-auto" $((AX + 2)) $((AY + 2)))
   # shellcheck disable=SC2086
-  j_plot "вариант2" auto "$tag-auto" 513 24 505 385 513 $params "" "$back"
+  j_plot "вариант2" auto "$tag-auto" "$AX" "$AY" "$AW" "$AH" 513 $params "" "$back"
   e2e_window_gone polyplot || fail "an error box after the plots"
 
   # --- the grid plot window made larger: it reaches under the other two ------
-  local panel_r auto_r grid_r
-  panel_r=$(j_screen_rect "$PANEL")
-  auto_r=$(j_screen_rect "$AUTO")
-  xdotool windowsize "$GRID" "$GRID_W" "$GRID_H"
+  local panel_r auto_r grid_r panel_f auto_f grid_f
+  panel_r=$(j_screen_rect "$PANEL") panel_f=$(j_cover_rect "$PANEL")
+  auto_r=$(j_screen_rect "$AUTO") auto_f=$(j_cover_rect "$AUTO")
+  e2e_resize_window "$GRID" "$GRID_W" "$GRID_H"
   j_expect_geometry "$GRID" "the resized grid plot window" 6 25 "$GRID_W" "$GRID_H"
+  client_of "$GRID" G
   sleep 0.8
   e2e_shot "$tag-grid-resized"
-  grid_r=$(j_screen_rect "$GRID")
+  grid_r=$(j_screen_rect "$GRID") grid_f=$(j_cover_rect "$GRID")
   # The axes move to the new centre; the auto-scaled window, shown later,
   # and the control panel, brought to the front, stay above it.
   # shellcheck disable=SC2086
-  j_plot "вариант1 resized" grid "$tag-grid-resized" 6 25 "$GRID_W" "$GRID_H" 20 $params \
-    "$(j_to_client "$(meet "$auto_r" "$grid_r"),$(meet "$panel_r" "$grid_r")" 6 25)" all
+  j_plot "вариант1 resized" grid "$tag-grid-resized" "$GX" "$GY" "$GW" "$GH" 20 $params \
+    "$(j_to_client "$(meet "$auto_f" "$grid_r"),$(meet "$panel_f" "$grid_r")" "$GX" "$GY")" all
   local l t r b n
   read -r l t r b < <(meet "$panel_r" "$grid_r")
   n=$(e2e_count_colour "$tag-grid-resized" "$l" "$CY" $((r - l)) $((b - CY)) $face)
@@ -164,14 +183,15 @@ journey() {
   [ "$n" = 0 ] || fail "the auto-scaled plot window is not in front of the grid plot window ($n pixels differ)"
 
   # --- the auto-scaled window made larger: the plot area follows -------------
-  xdotool windowsize "$AUTO" "$AUTO_W" "$AUTO_H"
+  e2e_resize_window "$AUTO" "$AUTO_W" "$AUTO_H"
   j_expect_geometry "$AUTO" "the resized auto-scaled plot window" 513 24 "$AUTO_W" "$AUTO_H"
+  client_of "$AUTO" A
   sleep 0.8
   e2e_shot "$tag-auto-resized"
-  auto_r=$(j_screen_rect "$AUTO")
+  auto_r=$(j_screen_rect "$AUTO") auto_f=$(j_cover_rect "$AUTO")
   # shellcheck disable=SC2086
-  j_plot "вариант2 resized" auto "$tag-auto-resized" 513 24 "$AUTO_W" "$AUTO_H" $((AUTO_W + 8)) $params \
-    "$(j_to_client "$(meet "$panel_r" "$auto_r")" 513 24)" "$back"
+  j_plot "вариант2 resized" auto "$tag-auto-resized" "$AX" "$AY" "$AW" "$AH" $((AUTO_W + 8)) $params \
+    "$(j_to_client "$(meet "$panel_f" "$auto_r")" "$AX" "$AY")" "$back"
   # The control panel in front of it, as it was.
   read -r l t r b < <(meet "$panel_r" "$auto_r")
   convert "$E2E_DIR/$tag-grid-resized.png" -crop "$((r - l))x$((b - CY))+$l+$CY" +repage "$E2E_DIR/a.png"
@@ -188,10 +208,10 @@ journey() {
   sleep 0.8
   e2e_shot "$tag-grid-sparse"
   local raised
-  raised=$(j_to_client "$(meet "$auto_r" "$grid_r")" 6 25)
+  raised=$(j_to_client "$(meet "$auto_f" "$grid_r")" "$GX" "$GY")
   # shellcheck disable=SC2086
-  j_plot "вариант1 at Scale 10" grid "$tag-grid-sparse" 6 25 "$GRID_W" "$GRID_H" 10 $params \
-    "$(j_to_client "$(meet "$panel_r" "$grid_r")" 6 25)" "$raised"
+  j_plot "вариант1 at Scale 10" grid "$tag-grid-sparse" "$GX" "$GY" "$GW" "$GH" 10 $params \
+    "$(j_to_client "$(meet "$panel_f" "$grid_r")" "$GX" "$GY")" "$raised"
 
   # --- the help window over the plots: "справка" / "о программе" -------------
   e2e_choose "$PANEL" 1 0 2
@@ -199,8 +219,8 @@ journey() {
   # shellcheck disable=SC2086
   j_expect_geometry "$HELP" "the help window" $HELP_START
   e2e_shot "$tag-help"
-  local help_r
-  help_r=$(j_screen_rect "$HELP")
+  local help_r help_f
+  help_r=$(j_screen_rect "$HELP") help_f=$(j_cover_rect "$HELP")
   read -r l t r b <<<"$help_r"
   n=$(e2e_count "$tag-help" "$l" "$t" $((r - l)) $((b - t)) "$E2E_RED")
   [ "$n" -eq 0 ] || fail "the help window is not in front of the plots ($n red pixels in it)"
@@ -211,17 +231,17 @@ journey() {
   # dotted grid, the rest keeps the plain axes; the help window now lies over
   # the auto-scaled plot.
   # shellcheck disable=SC2086
-  xdotool windowmove "$HELP" $HELP_MOVED
+  e2e_move_window "$HELP" $HELP_MOVED
   # shellcheck disable=SC2086
   j_expect_geometry "$HELP" "the moved help window" $HELP_MOVED 410 317
   sleep 0.8
   e2e_shot "$tag-uncovered"
-  local uncovered moved_r
-  uncovered=$(j_to_client "$(meet "$help_r" "$grid_r")" 6 25)
+  local uncovered moved_r moved_f
+  uncovered=$(j_to_client "$(meet "$help_f" "$grid_r")" "$GX" "$GY")
   # shellcheck disable=SC2086
-  j_plot "вариант1 uncovered" grid "$tag-uncovered" 6 25 "$GRID_W" "$GRID_H" 10 $params \
-    "$(j_to_client "$(meet "$panel_r" "$grid_r")" 6 25)" "$raised,$uncovered"
-  moved_r=$(j_screen_rect "$HELP")
+  j_plot "вариант1 uncovered" grid "$tag-uncovered" "$GX" "$GY" "$GW" "$GH" 10 $params \
+    "$(j_to_client "$(meet "$panel_f" "$grid_r")" "$GX" "$GY")" "$raised,$uncovered"
+  moved_r=$(j_screen_rect "$HELP") moved_f=$(j_cover_rect "$HELP")
   read -r l t r b < <(meet "$moved_r" "$auto_r")
   n=$(e2e_count "$tag-uncovered" "$l" "$t" $((r - l)) $((b - t)) "$E2E_RED")
   [ "$n" -eq 0 ] || fail "the help window is not in front of the auto-scaled plot ($n red pixels)"
@@ -230,8 +250,8 @@ journey() {
   [ "$n" -eq 0 ] || fail "the auto-scaled plot shows through the help window ($n pixels)"
   # The auto-scaled plot where the help window was: drawn again.
   # shellcheck disable=SC2086
-  j_plot "вариант2 uncovered" auto "$tag-uncovered" 513 24 "$AUTO_W" "$AUTO_H" $((AUTO_W + 8)) $params \
-    "$(j_to_client "$(meet "$panel_r" "$auto_r"),$(meet "$grid_r" "$auto_r"),$(meet "$moved_r" "$auto_r")" 513 24)" "$back"
+  j_plot "вариант2 uncovered" auto "$tag-uncovered" "$AX" "$AY" "$AW" "$AH" $((AUTO_W + 8)) $params \
+    "$(j_to_client "$(meet "$panel_f" "$auto_r"),$(meet "$grid_f" "$auto_r"),$(meet "$moved_f" "$auto_r")" "$AX" "$AY")" "$back"
 
   # --- "об авторе": the credits, in front, at the last place -----------------
   e2e_choose "$PANEL" 1 1 2
@@ -255,8 +275,8 @@ journey() {
   sleep 0.8
   e2e_shot "$tag-help-closed"
   # shellcheck disable=SC2086
-  j_plot "вариант2 after the help window closed" auto "$tag-help-closed" 513 24 "$AUTO_W" "$AUTO_H" \
-    $((AUTO_W + 8)) $params "$(j_to_client "$(meet "$panel_r" "$auto_r"),$(meet "$grid_r" "$auto_r")" 513 24)" "$back"
+  j_plot "вариант2 after the help window closed" auto "$tag-help-closed" "$AX" "$AY" "$AW" "$AH" \
+    $((AUTO_W + 8)) $params "$(j_to_client "$(meet "$panel_f" "$auto_r"),$(meet "$grid_f" "$auto_r")" "$AX" "$AY")" "$back"
 
   # --- both plot windows closed, then everything shown again -----------------
   e2e_close "$GRID"
@@ -276,19 +296,21 @@ journey() {
   e2e_press Button1
   GRID=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
   j_expect_geometry "$GRID" "the grid plot window shown again" 6 25 "$GRID_W" "$GRID_H"
+  client_of "$GRID" G
   e2e_press Button2
   AUTO=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
   j_expect_geometry "$AUTO" "the auto-scaled plot window shown again" 513 24 "$AUTO_W" "$AUTO_H"
+  client_of "$AUTO" A
   sleep 0.8
   e2e_shot "$tag-shown-again"
   # вариант2 came up last, over the grid plot window; the control panel is
   # in front of both.
   # shellcheck disable=SC2086
-  j_plot "вариант1 shown again" grid "$tag-shown-again" 6 25 "$GRID_W" "$GRID_H" 10 $params \
-    "$(j_to_client "$(meet "$panel_r" "$grid_r"),$(meet "$auto_r" "$grid_r")" 6 25)" all
+  j_plot "вариант1 shown again" grid "$tag-shown-again" "$GX" "$GY" "$GW" "$GH" 10 $params \
+    "$(j_to_client "$(meet "$panel_f" "$grid_r"),$(meet "$auto_f" "$grid_r")" "$GX" "$GY")" all
   # shellcheck disable=SC2086
-  j_plot "вариант2 shown again" auto "$tag-shown-again" 513 24 "$AUTO_W" "$AUTO_H" $((AUTO_W + 8)) $params \
-    "$(j_to_client "$(meet "$panel_r" "$auto_r")" 513 24)" "$back"
+  j_plot "вариант2 shown again" auto "$tag-shown-again" "$AX" "$AY" "$AW" "$AH" $((AUTO_W + 8)) $params \
+    "$(j_to_client "$(meet "$panel_f" "$auto_r")" "$AX" "$AY")" "$back"
   read -r l t r b < <(meet "$panel_r" "$auto_r")
   convert "$E2E_DIR/$tag-help-closed.png" -crop "$((r - l))x$((b - CY))+$l+$CY" +repage "$E2E_DIR/a.png"
   convert "$E2E_DIR/$tag-shown-again.png" -crop "$((r - l))x$((b - CY))+$l+$CY" +repage "$E2E_DIR/b.png"

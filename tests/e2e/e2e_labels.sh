@@ -9,15 +9,14 @@ source "$here/lib.sh" "$@"
 e2e_start_xvfb
 e2e_launch ru_RU.UTF-8
 
-# The plot's client area on the screen, and the rows of the two labels.
-px0=$((509 + E2E_FRAME_LEFT))
-py0=$((1 + E2E_FRAME_TOP))
+# The plot area spans the outer width (513) less 40.
 plotW=$((513 - 40))
 
 # The screen columns "start-end" of the glyphs of the label whose top is at
-# client row `top`, over the client width.
+# client row `top`, over the client width (px0 py0 pw: the client area on
+# the screen, once the plot window is up).
 label_runs() {
-  e2e_text_runs "$1" "$px0" $((py0 + $2)) 505 12 7
+  e2e_text_runs "$1" "$px0" $((py0 + $2)) "$pw" 12 7
 }
 
 # Checks the glyph runs of both labels of a shot: they start at or after
@@ -25,7 +24,7 @@ label_runs() {
 # `slack` columns of `to` when `slack` is given.
 check_labels() {
   local shot=$1 from=$2 to=$3 slack=${4:-} top runs first last widest=-1
-  for top in 20 365; do
+  for top in 20 $((ph - 20)); do
     runs=$(label_runs "$shot" "$top")
     [ -n "$runs" ] || fail "$shot: no label text on client row $top"
     first=$(echo "$runs" | awk '{ split($1, r, "-"); print r[1] }')
@@ -51,8 +50,10 @@ e2e_press Button4
 e2e_press Button3
 e2e_press Button2
 plot=$(e2e_wait_window "ГРАФИК(вариант2)")
-e2e_wait_geometry "$plot" "$px0" "$py0" 505 385 ||
-  fail "the auto-scaled plot window is not at its place with a 505 x 385 client"
+e2e_wait_geometry "$plot" 513 24 505 385 ||
+  fail "the auto-scaled plot window is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, not at its place"
+e2e_geometry "$plot"
+px0=$WIN_X py0=$WIN_Y pw=$WIN_W ph=$WIN_H
 sleep 0.5
 e2e_shot left
 # Glyphs start at column 15 or a pixel or two after it (the side bearing).

@@ -73,6 +73,19 @@ j_screen_rect() {
   echo "$WIN_X $WIN_Y $((WIN_X + WIN_W)) $((WIN_Y + WIN_H))"
 }
 
+# The screen rectangle that a window hides of the windows below it: its
+# client area and the frame a window manager draws around it (the nominal
+# frame of the bare server is not on the screen).
+j_cover_rect() {
+  e2e_geometry "$1" || fail "no geometry for window $1"
+  e2e_frame "$1"
+  if [ "$FR_DRAWN" = 1 ]; then
+    echo "$((WIN_X - FR_L)) $((WIN_Y - FR_T)) $((WIN_X + WIN_W + FR_R)) $((WIN_Y + WIN_H + FR_B))"
+  else
+    echo "$WIN_X $WIN_Y $((WIN_X + WIN_W)) $((WIN_Y + WIN_H))"
+  fi
+}
+
 # --- the plots ---------------------------------------------------------------
 
 # Writes the pixels of a screen rectangle of a screenshot, "r g b" a line

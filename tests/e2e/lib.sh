@@ -14,10 +14,6 @@ E2E_WM=${E2E_WM:-}
 E2E_PROG_PID=""
 E2E_FAILED=0
 
-# The nominal frame of a window without a window manager.
-E2E_FRAME_LEFT=4
-E2E_FRAME_TOP=23
-
 e2e_cleanup() {
   local rc=$?
   # A kill or wait of an ended process fails; that must not cut the clean-up
@@ -115,14 +111,17 @@ e2e_start_wm() {
 e2e_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
 # Sets FR_L FR_T FR_R FR_B to the frame the window manager gives a window;
-# the nominal frame where there is none (no window manager).
+# the nominal frame where there is none (no window manager). FR_DRAWN is 1
+# when a window manager draws the frame on the screen, else 0.
 e2e_frame() {
   local v
   v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
   if [ -n "$v" ]; then
     read -r FR_L FR_R FR_T FR_B <<<"$v"
+    FR_DRAWN=1
   else
     FR_L=4 FR_T=23 FR_R=4 FR_B=4
+    FR_DRAWN=0
   fi
 }
 
@@ -213,6 +212,23 @@ e2e_wait_geometry() {
     tries=$((tries - 1))
   done
   return 1
+}
+
+# Moves a window as the user would, to the place that e2e_wait_geometry
+# names: x y is where the client area would be under the nominal frame, so
+# the outer bounds start at x-4, y-23 under any frame. The program's
+# windows have static gravity: the window manager puts the client area
+# itself where it is asked to.
+e2e_move_window() {
+  e2e_frame "$1"
+  xdotool windowmove "$1" $(($2 - 4 + FR_L)) $(($3 - 23 + FR_T))
+}
+
+# Resizes a window as the user would, to the size that e2e_wait_geometry
+# names: outer bounds of w+8 by h+27 under any frame.
+e2e_resize_window() {
+  e2e_frame "$1"
+  xdotool windowsize "$1" $(($2 + 8 - FR_L - FR_R)) $(($3 + 27 - FR_T - FR_B))
 }
 
 # The ids of all visible windows of the program.
