@@ -135,6 +135,7 @@ journey() {
   # --- "вариант1": the dotted grid (Scale 20) and the curve -----------------
   e2e_press Button1
   GRID=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
+  j_expect_active "$PANEL" "вариант1"
   # shellcheck disable=SC2086
   j_expect_geometry "$GRID" "the grid plot window" $GRID_START
   client_of "$GRID" G
@@ -146,6 +147,7 @@ journey() {
   # --- "вариант2" --------------------------------------------------------------
   e2e_press Button2
   AUTO=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
+  j_expect_active "$PANEL" "вариант2"
   # shellcheck disable=SC2086
   j_expect_geometry "$AUTO" "the auto-scaled plot window" $AUTO_START
   client_of "$AUTO" A
@@ -205,6 +207,7 @@ journey() {
   e2e_press Button6
   no_error_box "масштаб 10"
   e2e_press Button1
+  j_expect_active "$PANEL" "вариант1 at Scale 10"
   sleep 0.8
   e2e_shot "$tag-grid-sparse"
   local raised
@@ -216,6 +219,7 @@ journey() {
   # --- the help window over the plots: "справка" / "о программе" -------------
   e2e_choose "$PANEL" 1 0 2
   HELP=$(e2e_wait_window Form4) || exit 1
+  j_expect_active "$HELP" "о программе"
   # shellcheck disable=SC2086
   j_expect_geometry "$HELP" "the help window" $HELP_START
   e2e_shot "$tag-help"
@@ -256,6 +260,7 @@ journey() {
   # --- "об авторе": the credits, in front, at the last place -----------------
   e2e_choose "$PANEL" 1 1 2
   HELP=$(e2e_wait_window Form4) || exit 1
+  j_expect_active "$HELP" "об авторе"
   # shellcheck disable=SC2086
   j_expect_geometry "$HELP" "the help window with the credits" $HELP_MOVED 410 317
   e2e_shot "$tag-credits"
@@ -286,6 +291,7 @@ journey() {
   e2e_program_running || fail "closing the plot windows ended the program"
   e2e_choose "$PANEL" 1 0 2
   HELP=$(e2e_wait_window Form4) || exit 1
+  j_expect_active "$HELP" "о программе with the plots closed"
   # shellcheck disable=SC2086
   j_expect_geometry "$HELP" "the help window shown again" $HELP_MOVED 410 317
   e2e_shot "$tag-help-again"
@@ -295,10 +301,12 @@ journey() {
   # "вариант1" on the hidden window: the dotted grid everywhere, at Scale 10 too.
   e2e_press Button1
   GRID=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
+  j_expect_active "$PANEL" "вариант1 shown again"
   j_expect_geometry "$GRID" "the grid plot window shown again" 6 25 "$GRID_W" "$GRID_H"
   client_of "$GRID" G
   e2e_press Button2
   AUTO=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
+  j_expect_active "$PANEL" "вариант2 shown again"
   j_expect_geometry "$AUTO" "the auto-scaled plot window shown again" 513 24 "$AUTO_W" "$AUTO_H"
   client_of "$AUTO" A
   sleep 0.8

@@ -45,7 +45,7 @@ e2e_launch ru_RU.UTF-8
 enabled Button5 && fail "the bounds button is enabled before масштаб"
 # Tab from the scale's text box to its button (the Tab order of the panel).
 read -r x y < <(e2e_centre Edit7)
-e2e_click "$x" "$y"
+e2e_click "$x" "$y" "$PANEL"
 xdotool key shift+Tab
 sleep 0.2
 xdotool key Return
@@ -143,7 +143,7 @@ e2e_type Edit7 16
 e2e_press Button6
 xclip -selection clipboard -i "$E2E_DIR/digits"
 read -r x y < <(e2e_centre Edit4)
-e2e_click "$x" "$y"
+e2e_click "$x" "$y" "$PANEL"
 xdotool key --clearmodifiers ctrl+a ctrl+v
 # Qt's line edit lays ten million characters out anew at each of its
 # repaints (about a second each here): focus leaves it first, through the
@@ -166,7 +166,7 @@ e2e_shot longbox
 # the bottom right corner), select all in them and copy.
 printf '' | xclip -selection clipboard -i
 box_h=$WIN_H
-e2e_click $((WIN_X + WIN_W - 50)) $((WIN_Y + WIN_H - 22))
+e2e_click $((WIN_X + WIN_W - 50)) $((WIN_Y + WIN_H - 22)) "$box"
 grown() { e2e_geometry "$box"; [ "$WIN_H" -gt $((box_h + 50)) ]; }
 e2e_wait_for 20 grown || fail "the box's details did not open"
 # Laying the text out takes a few seconds; copying ten million characters
@@ -174,7 +174,7 @@ e2e_wait_for 20 grown || fail "the box's details did not open"
 copied=0
 for try in 1 2 3 4 5; do
   sleep 3
-  e2e_click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 40))
+  e2e_click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 40)) "$box"
   xdotool key --clearmodifiers ctrl+a
   sleep 1
   xdotool key --clearmodifiers ctrl+c

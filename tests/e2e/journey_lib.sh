@@ -73,6 +73,16 @@ j_screen_rect() {
   echo "$WIN_X $WIN_Y $((WIN_X + WIN_W)) $((WIN_Y + WIN_H))"
 }
 
+# Under a window manager: waits for the window `id` to become the active one
+# (the window manager's _NET_ACTIVE_WINDOW), else fails. The bare server
+# has no active window.
+j_expect_active() {
+  [ -n "$E2E_WM" ] || return 0
+  e2e_wait_for 5 j_active_is "$1" ||
+    fail "after $2 the active window is $(xdotool getactivewindow 2>/dev/null), not $(($1))"
+}
+j_active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]; }
+
 # The screen rectangle that a window hides of the windows below it: its
 # client area and the frame a window manager draws around it (the nominal
 # frame of the bare server is not on the screen).

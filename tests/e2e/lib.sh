@@ -296,14 +296,32 @@ e2e_text_runs() {
       }'
 }
 
+# Whether the pointer is over the window `id` itself, or over the frame
+# that a window manager put around it, and not over a window in front.
+e2e_pointer_over() {
+  local under
+  under=$(xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p')
+  [ -n "$under" ] || return 1
+  [ "$under" = "$(($1))" ] && return 0
+  xwininfo -tree -id "$under" 2>/dev/null | grep -qi "^ *$(printf '0x%x' "$(($1))") "
+}
+
+# Clicks at x y; with a window id, only once that window is the one there
+# (a window shown a moment ago may still lie in front of it).
 e2e_click() {
-  xdotool mousemove --sync "$1" "$2" click 1
+  xdotool mousemove --sync "$1" "$2"
+  if [ -n "${3:-}" ]; then
+    e2e_wait_for 5 e2e_pointer_over "$3" ||
+      fail "$1,$2 is not on window $3 but on $(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')"
+  fi
+  xdotool click 1
   sleep 0.2
 }
 
-# Types a text into a text box: click into it, select all, type.
+# Types a text into a text box: click into it (in window `id`, when given),
+# select all, type.
 e2e_type_into() {
-  e2e_click "$1" "$2"
+  e2e_click "$1" "$2" "${4:-}"
   xdotool key --clearmodifiers ctrl+a
   xdotool type --delay 20 -- "$3"
   sleep 0.1
@@ -344,14 +362,14 @@ e2e_centre() {
 e2e_press() {
   local x y
   read -r x y < <(e2e_centre "$1")
-  e2e_click "$x" "$y"
+  e2e_click "$x" "$y" "${PANEL:-}"
 }
 
 # Replaces the text of a text box: click into it, select all, type.
 e2e_type() {
   local x y
   read -r x y < <(e2e_centre "$1")
-  e2e_type_into "$x" "$y" "$2"
+  e2e_type_into "$x" "$y" "$2" "${PANEL:-}"
 }
 
 # The number of error boxes (captioned with the program's title) on screen.
@@ -386,13 +404,14 @@ e2e_same_red_pixels() {
 # Red pixels: the caption of the red-lettered button.
 E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
 
-# Opens a menu of the menu bar by a click at x y and chooses item `index`
-# (0 based) of `count` in the drop-down that appears.
+# Opens a menu of the menu bar by a click at x y (in window `id`, when
+# given) and chooses item `index` (0 based) of `count` in the drop-down that
+# appears.
 e2e_choose_menu() {
-  local x=$1 y=$2 index=$3 count=$4
+  local x=$1 y=$2 index=$3 count=$4 id=${5:-}
   local before after popup
   before=$(e2e_program_windows)
-  e2e_click "$x" "$y"
+  e2e_click "$x" "$y" "$id"
   popup=""
   local tries=50
   while [ -z "$popup" ] && [ "$tries" -gt 0 ]; do
@@ -445,7 +464,7 @@ e2e_choose() {
   e2e_menu_runs "$id" menubar
   x=$(e2e_run_centre "$menu") || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
   e2e_geometry "$id"
-  e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count"
+  e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count" "$id"
 }
 
 # Starts the program, waits for the control panel and chooses "файл" /
