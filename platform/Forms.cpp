@@ -130,16 +130,12 @@ void FormWidget::showEvent(QShowEvent* e) {
 void FormWidget::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   if (form == nullptr || e->spontaneous() || !EmulateExposes()) return;
-  // What this window covered of the windows below it is uncovered now.
-  TForm::Impl* d = form->impl();
-  const QRect outer = d->ScreenOuter();
-  for (TForm* other : Stack().BackToFront()) {
-    if (other == form) break;
-    if (!other->Visible()) continue;
-    const QRect c = other->impl()->ScreenClient();
-    const QRect hit = c.intersected(outer);
-    if (!hit.isEmpty()) other->impl()->InvalidateRegion(QRegion(hit.translated(-c.topLeft())));
-  }
+  // What this window covered of the windows below it is uncovered now, but
+  // for what the other windows above them still cover.
+  TStackSnapshot before = StackNow();
+  for (TStackedWindow& w : before)
+    if (w.id == form) w.visible = true;
+  InvalidateUncovered(before);
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
