@@ -1,6 +1,6 @@
 // Top-level windows: outer bounds over a client area that shows the canvas
-// image, and the repaint behaviours, over the program's own record of the
-// window stack (platform/WindowStack.h).
+// image, and the repaint behaviours. The stack of the windows is kept in
+// platform/WindowStack.h.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QExposeEvent>
