@@ -27,14 +27,6 @@ e2e_wait_geometry "$plot" 513 24 505 385 ||
 e2e_geometry "$plot"
 left=$WIN_X top=$WIN_Y cw=$WIN_W ch=$WIN_H
 note "client area ${cw}x$ch at $left,$top"
-sleep 0.5
-e2e_shot plot
-e2e_program_running || fail "the program ended"
-
-# The client area as one pixel per line: "x y r g b".
-px=$E2E_DIR/plot.px
-e2e_client_pixels plot "$left" "$top" "$cw" "$ch" >"$px"
-[ "$(wc -l <"$px")" -eq $((cw * ch)) ] || fail "could not read the plot window's pixels"
 
 # The plot area spans the outer width less 40 (473 columns from column 10)
 # and the client height less 40 (rows 20 to 365 in the 385-row client); the
@@ -43,7 +35,7 @@ e2e_client_pixels plot "$left" "$top" "$cw" "$ch" >"$px"
 read -r x0 y0 < <("$E2E_REFERENCE" auto "$cw" "$ch" 513 -4 4 0.001 1 1 1 0 0 | head -n1)
 [ -n "$y0" ] || fail "the reference tool gave no origin"
 
-result=$(awk -v x0="$x0" -v y0="$y0" -v plotW=473 -v ch="$ch" '
+auto_check='
   { x = $1; y = $2; r = $3; g = $4; b = $5
     key = r " " g " " b
     if (x == 2 && y == 2) back = key
@@ -78,7 +70,21 @@ result=$(awk -v x0="$x0" -v y0="$y0" -v plotW=473 -v ch="$ch" '
     if (col[216, baseY] != red || col[plotW + 9, 20] != red || (ch == 385 && col[10, 157] != red)) {
       print "curve misses (10,157), (216," baseY ") or (" plotW + 9 ",20)"; exit }
     print "ok " nred " red pixels, background " back ", origin " x0 "," y0
-  }' "$px")
+  }'
+
+# The window's first paint may still be on its way: the picture is taken
+# again while the check fails, for a few seconds.
+for try in 1 2 3 4 5 6 7 8; do
+  e2e_shot plot
+  e2e_program_running || fail "the program ended"
+  # The client area as one pixel per line: "x y r g b".
+  px=$E2E_DIR/plot.px
+  e2e_client_pixels plot "$left" "$top" "$cw" "$ch" >"$px"
+  [ "$(wc -l <"$px")" -eq $((cw * ch)) ] || fail "could not read the plot window's pixels"
+  result=$(awk -v x0="$x0" -v y0="$y0" -v plotW=473 -v ch="$ch" "$auto_check" "$px")
+  [[ $result == ok* ]] && break
+  note "auto-scaled plot, look $try: $result"
+done
 case $result in
   ok*) note "auto-scaled plot: $result" ;;
   *) fail "auto-scaled plot: $result" ;;

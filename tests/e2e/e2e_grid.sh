@@ -41,14 +41,6 @@ e2e_wait_geometry "$plot" 6 25 498 711 ||
 e2e_geometry "$plot"
 left=$WIN_X top=$WIN_Y cw=$WIN_W ch=$WIN_H
 note "client area ${cw}x$ch at $left,$top"
-sleep 0.5
-e2e_shot plot
-e2e_program_running || fail "the program ended"
-
-# The client area as one pixel per line: "x y r g b", client coordinates.
-px=$E2E_DIR/plot.px
-e2e_client_pixels plot "$left" "$top" "$cw" "$ch" >"$px"
-[ "$(wc -l <"$px")" -eq $((cw * ch)) ] || fail "could not read the grid plot window's pixels"
 
 # The centre as the reference rounds it: (249, 356) in the 498 x 711 client.
 [ -x "${E2E_REFERENCE:-}" ] || fail "E2E_REFERENCE does not name the reference tool"
@@ -57,7 +49,7 @@ read -r ox oy < <("$E2E_REFERENCE" grid "$cw" "$ch" 16 -4 4 0.001 1 1 1 0 0 | he
 
 # Half-axes 20 px short of the edges (229 and 336 in the 498 x 711 client),
 # Scale 16. The first show leaves the dotted grid.
-result=$(awk -v cx="$ox" -v cy="$oy" '
+grid_check='
   { col[$1, $2] = $3 " " $4 " " $5 }
   function dotted(n, len) { return n > len / 5 && n < len * 4 / 5 }
   END {
@@ -107,7 +99,21 @@ result=$(awk -v cx="$ox" -v cy="$oy" '
       print "curve misses a known point"; exit }
     nred = 0; for (k in col) if (col[k] == red) nred++
     print "ok " nred " red pixels, centre " cx "," cy
-  }' "$px")
+  }'
+
+# The window's first paint may still be on its way: the picture is taken
+# again while the check fails, for a few seconds.
+for try in 1 2 3 4 5 6 7 8; do
+  e2e_shot plot
+  e2e_program_running || fail "the program ended"
+  # The client area as one pixel per line: "x y r g b", client coordinates.
+  px=$E2E_DIR/plot.px
+  e2e_client_pixels plot "$left" "$top" "$cw" "$ch" >"$px"
+  [ "$(wc -l <"$px")" -eq $((cw * ch)) ] || fail "could not read the grid plot window's pixels"
+  result=$(awk -v cx="$ox" -v cy="$oy" "$grid_check" "$px")
+  [[ $result == ok* ]] && break
+  note "grid plot, look $try: $result"
+done
 case $result in
   ok*) note "grid plot: $result" ;;
   *) fail "grid plot: $result" ;;

@@ -21,24 +21,38 @@ label_runs() {
 
 # Checks the glyph runs of both labels of a shot: they start at or after
 # client column `from` and end before `to`, and the longer one ends within
-# `slack` columns of `to` when `slack` is given.
+# `slack` columns of `to` when `slack` is given. Else sets PROBLEM and
+# returns 1.
 check_labels() {
   local shot=$1 from=$2 to=$3 slack=${4:-} top runs first last widest=-1
   for top in 20 $((ph - 20)); do
     runs=$(label_runs "$shot" "$top")
-    [ -n "$runs" ] || fail "$shot: no label text on client row $top"
+    [ -n "$runs" ] || { PROBLEM="$shot: no label text on client row $top"; return 1; }
     first=$(echo "$runs" | awk '{ split($1, r, "-"); print r[1] }')
     last=$(echo "$runs" | awk '{ split($NF, r, "-"); print r[2] }')
     first=$((first - px0))
     last=$((last - px0))
     note "$shot: label on row $top in client columns $first..$last"
     [ "$first" -ge "$from" ] && [ "$last" -lt "$to" ] ||
-      fail "$shot: label on row $top in columns $first..$last, not within $from..$((to - 1))"
+      { PROBLEM="$shot: label on row $top in columns $first..$last, not within $from..$((to - 1))"; return 1; }
     [ "$last" -gt "$widest" ] && widest=$last
   done
   if [ -n "$slack" ] && [ "$widest" -lt $((to - slack)) ]; then
-    fail "$shot: the longer label ends at column $widest, not at the plot area's right edge $to"
+    PROBLEM="$shot: the longer label ends at column $widest, not at the plot area's right edge $to"
+    return 1
   fi
+}
+
+# Takes screenshot `shot` until check_labels passes on it (the plot's paint
+# may still be on its way), for a few seconds; else fails.
+expect_labels() {
+  local try
+  for try in 1 2 3 4 5 6 7 8; do
+    e2e_shot "$1"
+    check_labels "$@" && return 0
+    note "look $try: $PROBLEM"
+  done
+  fail "$PROBLEM"
 }
 
 # 1 to 5: argument 0 lies left of the plot area; x^2 + x + 1 is positive.
@@ -54,10 +68,8 @@ e2e_wait_geometry "$plot" 513 24 505 385 ||
   fail "the auto-scaled plot window is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, not at its place"
 e2e_geometry "$plot"
 px0=$WIN_X py0=$WIN_Y pw=$WIN_W ph=$WIN_H
-sleep 0.5
-e2e_shot left
 # Glyphs start at column 15 or a pixel or two after it (the side bearing).
-check_labels left 15 60
+expect_labels left 15 60
 first=$(label_runs left 20 | awk '{ split($1, r, "-"); print r[1] }')
 [ $((first - px0)) -le 18 ] || fail "left: the greatest value does not start at column 15"
 
@@ -66,9 +78,7 @@ e2e_type Edit5 -5
 e2e_type Edit6 -1
 e2e_press Button5
 e2e_press Button2
-sleep 0.5
-e2e_shot right
-check_labels right $((plotW + 10 - 60)) $((plotW + 10)) 3
+expect_labels right $((plotW + 10 - 60)) $((plotW + 10)) 3
 e2e_program_running || fail "the program ended"
 
 if [ -n "${E2E_SHOT_OUT:-}" ]; then

@@ -266,17 +266,23 @@ j_reference() {
   [ "$(head -c 5 "$E2E_DIR/reference.txt")" != error ] || fail "the reference pass fails: $(head -n 1 "$E2E_DIR/reference.txt")"
 }
 
-# Runs a plot check on the client area of a window in a screenshot; fails
-# with the check's message.
+# Runs a plot check on the client area of a window in a screenshot; while
+# it fails, the screenshot is taken again (the paint may still be on its
+# way) for a few seconds, then it fails with the check's message.
 j_plot() {
-  local what=$1 kind=$2 shot=$3 ox=$4 oy=$5 cw=$6 ch=$7 file result
+  local what=$1 kind=$2 shot=$3 ox=$4 oy=$5 cw=$6 ch=$7 file result tries=8
   shift 7
-  file=$(j_dump "$shot" "$ox" "$oy" "$cw" "$ch")
-  result=$("j_check_$kind" "$file" "$cw" "$ch" "$@")
-  case $result in
-    ok*) note "$what: $result" ;;
-    *) fail "$what: $result" ;;
-  esac
+  while :; do
+    file=$(j_dump "$shot" "$ox" "$oy" "$cw" "$ch")
+    result=$("j_check_$kind" "$file" "$cw" "$ch" "$@")
+    case $result in
+      ok*) note "$what: $result"; return 0 ;;
+    esac
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || fail "$what: $result"
+    note "$what: $result; looking again"
+    e2e_shot "$shot"
+  done
 }
 
 # The error box: caption "polyplot", the stop icon, and one line of text
