@@ -9,8 +9,6 @@ source "$here/lib.sh" "$@"
 e2e_start_xvfb
 # "файл" -> "запустить"; CX, CY: the control panel's client area on screen.
 e2e_launch ru_RU.UTF-8
-cx=$CX
-cy=$CY
 
 # The four entry buttons, with the initial texts, then "вариант2".
 e2e_press Button6   # "масштаб"
