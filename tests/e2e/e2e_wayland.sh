@@ -54,6 +54,16 @@ wl_shot() {
   DISPLAY=$HOST_DISPLAY env -u XAUTHORITY import -window root "$E2E_DIR/$1.png" || fail "screenshot $1 failed"
 }
 
+# The mouse and the keys go through the compositor, as a user's do: into
+# the test's X server, whose input mutter reads, and from mutter to
+# XWayland. (xdotool on XWayland would reach the X clients only, and never
+# mutter's own focus and key bindings.)
+wl_xdotool() { DISPLAY=$HOST_DISPLAY env -u XAUTHORITY xdotool "$@"; }
+e2e_click() {
+  wl_xdotool mousemove --sync "$1" "$2" click 1
+  sleep 0.2
+}
+
 # e2e_choose with the session's screenshot.
 wl_choose() {
   local id=$1 menu=$2 index=$3 count=$4 x
@@ -174,5 +184,29 @@ note "on the session's screen: sky blue $sky, teal $teal, olive $olive"
 outside=$(e2e_count launched 0 0 480 1024 \
   "((\$1 - 166)^2 <= 4 && (\$2 - 202)^2 <= 4 && (\$3 - 240)^2 <= 4) || (\$1 == 0 && \$2 == 128 && \$3 == 128)")
 [ "$outside" -eq 0 ] || fail "$outside pixels of the entry panels left of the control panel"
+
+# The plot windows too come up at the places the program gives them, and
+# the control panel stays the active window.
+green=$(e2e_first_row_of launched $((WIN_X + 140)) "$WIN_Y" 60 192 220 192)
+[ -n "$green" ] || fail "Panel2 not found below the menu bar"
+CX=$WIN_X CY=$((green - 1))
+for b in Button6 Button5 Button4 Button3; do e2e_press $b; done
+e2e_window_gone polyplot || fail "an entry button was refused"
+panel_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((panel))" ]; }
+e2e_press Button1
+grid=$(e2e_wait_window "ГРАФИК(вариант1)") || exit 1
+e2e_wait_geometry "$grid" 6 25 498 711 || {
+  e2e_outer "$grid"
+  fail "вариант1 is at $OUT_X,$OUT_Y ${OUT_W}x$OUT_H, want 2,2 506x738"
+}
+e2e_wait_for 5 panel_active || fail "after вариант1 window $(xdotool getactivewindow) is active, not the control panel"
+e2e_press Button2
+auto=$(e2e_wait_window "ГРАФИК(вариант2)") || exit 1
+e2e_wait_geometry "$auto" 513 24 505 385 || {
+  e2e_outer "$auto"
+  fail "вариант2 is at $OUT_X,$OUT_Y ${OUT_W}x$OUT_H, want 509,1 513x412"
+}
+e2e_wait_for 5 panel_active || fail "after вариант2 window $(xdotool getactivewindow) is active, not the control panel"
+note "both plot windows at their places, the control panel active"
 e2e_program_running || fail "the program ended"
 note "ok in $(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }') s"
