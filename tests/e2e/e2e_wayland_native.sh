@@ -3,7 +3,8 @@
 # Xvfb): with no X server named, the program takes Qt's Wayland platform by
 # itself. mutter places its windows there, and it still works: the control
 # panel shows the title picture, and "файл" / "запустить" turns it into the
-# entry panels where it stands.
+# entry panels where it stands. A QT_QPA_PLATFORM=wayland of the user's
+# holds with XWayland at hand too.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 source "$here/wayland_lib.sh"
@@ -82,5 +83,22 @@ note "after запустить: ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y; sky blue $sky,
 [ "$sky" -gt 10000 ] || fail "Panel1 and Panel5 (sky blue) are not showing"
 [ "$teal" -gt 5000 ] || fail "Panel3 (teal) is not showing"
 [ "$olive" -gt 1000 ] || fail "Panel4 (olive) is not showing"
+e2e_program_running || fail "the program ended"
+
+# Wayland set by the user is kept although XWayland answers at $DISPLAY.
+e2e_stop_program
+wl_gone() {
+  wl_park
+  wl_shot now
+  ! wl_diff_box empty now
+}
+e2e_wait_for 10 wl_gone || fail "the program's windows stay on the screen after it ended"
+wl_start_program QT_QPA_PLATFORM=wayland
+last=""
+e2e_wait_for 20 wl_settled || fail "with QT_QPA_PLATFORM=wayland no window of the program on the session's screen"
+[ "$BOX_X $BOX_Y $BOX_W $BOX_H" = "$px $py $pw $ph" ] ||
+  fail "with QT_QPA_PLATFORM=wayland the control panel is ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y, not as before"
+[ -z "$(e2e_program_windows)" ] || fail "with QT_QPA_PLATFORM=wayland the program opened X windows"
+note "QT_QPA_PLATFORM=wayland kept beside XWayland at $DISPLAY"
 e2e_program_running || fail "the program ended"
 note "ok in $(wl_since "$start") s"

@@ -155,11 +155,11 @@ wl_park() {
 
 # Sets BOX_X BOX_Y BOX_W BOX_H to the bounds of what differs between two
 # screenshots inside the rectangle x y w h (the whole screen when left out);
-# fails when nothing does.
+# fails when nothing does (convert warns then that there is no box).
 wl_diff_box() {
   local x=${3:-0} y=${4:-0} w=${5:-1280} h=${6:-1024} max box
   read -r max box < <(convert "$E2E_DIR/$1.png" "$E2E_DIR/$2.png" -compose difference -composite \
-    -crop "${w}x${h}+$x+$y" +repage -colorspace gray -threshold 1% -format '%[fx:maxima] %@' info:)
+    -crop "${w}x${h}+$x+$y" +repage -colorspace gray -threshold 1% -format '%[fx:maxima] %@' info: 2>/dev/null)
   [ -n "$box" ] && [ "$max" != 0 ] || return 1
   [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
   BOX_W=${BASH_REMATCH[1]} BOX_H=${BASH_REMATCH[2]}
