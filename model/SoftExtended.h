@@ -10,6 +10,7 @@
 // encodings the x87 unit itself never produces are not handled.
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SIZEOF_INT128__) && !defined(POLYPLOT_SOFT_EXTENDED_PORTABLE)
 #define POLYPLOT_SOFT_EXTENDED_INT128 1
@@ -51,6 +52,11 @@ constexpr U128 Split(u128 v) { return {static_cast<std::uint64_t>(v >> 64), stat
 
 constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) {
 #if POLYPLOT_SOFT_EXTENDED_INT128
+#if defined(__GNUC__)
+  // Left alone, GCC widens an operand to 128 bits where it is made, in each
+  // branch of a conversion, and then multiplies by its zero upper half too.
+  if (!std::is_constant_evaluated()) asm("" : "+r"(a), "+r"(b));
+#endif
   return Split(static_cast<u128>(a) * b);
 #else
   const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
@@ -551,9 +557,9 @@ class SoftExtended {
     return sign_ | static_cast<std::uint32_t>(exp_ < 1 ? 0 : exp_ > kMaxExponent - 1 ? kMaxExponent : exp_);
   }
 
-  std::uint64_t sig_ = 0;
   std::int32_t exp_ = kLowClass;
   std::uint32_t sign_ = 0;
+  std::uint64_t sig_ = 0;
 };
 
 }  // inline namespace
