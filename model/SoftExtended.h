@@ -193,32 +193,7 @@ class SoftExtended {
       keep += RoundsUp(keep, sig_ << 53);
       return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exp_ - kBias + 1022) << 52) + keep));
     }
-    const int exponent = se() & kMaxExponent;
-    if (exponent == kMaxExponent) {
-      if (sig_ << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
-      return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig_ << 1) >> 12));
-    }
-    if (sig_ == 0) return std::bit_cast<double>(sign);
-    const int shift = std::countl_zero(sig_);  // nonzero only for a subnormal
-    const std::uint64_t m = sig_ << shift;
-    const int e = (exponent == 0 ? 1 : exponent) - shift - kBias;  // value = m·2^(e-63)
-    if (e > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
-    std::uint64_t keep, rest;  // rest: the dropped bits as a fraction of 2^64
-    std::uint64_t base;        // biased exponent field minus one, in place
-    if (e >= -1022) {
-      keep = m >> 11;
-      rest = m << 53;
-      base = static_cast<std::uint64_t>(e + 1022) << 52;
-    } else {
-      const int s = 11 + (-1022 - e);
-      if (s > 64) return std::bit_cast<double>(sign);
-      keep = s == 64 ? 0 : m >> s;
-      rest = s == 64 ? m : m << (64 - s);
-      base = 0;
-    }
-    keep += RoundsUp(keep, rest);
-    // The hidden bit, or a carry out of the fraction, adds into the exponent.
-    return std::bit_cast<double>(sign | (base + keep));
+    return RareToDouble(sign);
   }
 
   // Nearest integer, ties to even, as the x87 integer store: INT64_MIN for a
@@ -353,6 +328,36 @@ class SoftExtended {
     const std::uint64_t sum = lo + (0x7FFFFFFFFFFFFFFFull + (hi & 1));
     return sum < lo ? 1 : 0;
 #endif
+  }
+
+  // operator double for everything but a normal double or an overflow.
+  POLYPLOT_SOFT_OUTLINE constexpr double RareToDouble(std::uint64_t sign) const {
+    const int exponent = se() & kMaxExponent;
+    if (exponent == kMaxExponent) {
+      if (sig_ << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+      return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig_ << 1) >> 12));
+    }
+    if (sig_ == 0) return std::bit_cast<double>(sign);
+    const int shift = std::countl_zero(sig_);  // nonzero only for a subnormal
+    const std::uint64_t m = sig_ << shift;
+    const int e = (exponent == 0 ? 1 : exponent) - shift - kBias;  // value = m·2^(e-63)
+    if (e > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    std::uint64_t keep, rest;  // rest: the dropped bits as a fraction of 2^64
+    std::uint64_t base;        // biased exponent field minus one, in place
+    if (e >= -1022) {
+      keep = m >> 11;
+      rest = m << 53;
+      base = static_cast<std::uint64_t>(e + 1022) << 52;
+    } else {
+      const int s = 11 + (-1022 - e);
+      if (s > 64) return std::bit_cast<double>(sign);
+      keep = s == 64 ? 0 : m >> s;
+      rest = s == 64 ? m : m << (64 - s);
+      base = 0;
+    }
+    keep += RoundsUp(keep, rest);
+    // The hidden bit, or a carry out of the fraction, adds into the exponent.
+    return std::bit_cast<double>(sign | (base + keep));
   }
 
   // The rounded result of a fast path when it is a normal number; else false.
