@@ -193,7 +193,7 @@ class SoftExtended {
       keep += RoundsUp(keep, sig_ << 53);
       return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exp_ - kBias + 1022) << 52) + keep));
     }
-    return RareToDouble(sign);
+    return RareToDouble(exp_, sign_, sig_);
   }
 
   // Nearest integer, ties to even, as the x87 integer store: INT64_MIN for a
@@ -229,21 +229,45 @@ class SoftExtended {
   POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
     SoftExtended r;
     if (FastSum(a, b, r)) [[likely]] return r;
-    return Sum(a, b, false);
+    return RareSum(a.exp_, a.sign_, a.sig_, b.exp_, b.sign_, b.sig_);
   }
   POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
     SoftExtended r;
     if (FastSum(a, -b, r)) [[likely]] return r;
-    return Sum(a, b, true);
+    return RareDifference(a.exp_, a.sign_, a.sig_, b.exp_, b.sign_, b.sig_);
   }
   POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     SoftExtended r;
     if (FastProduct(a, b, r)) [[likely]] return r;
-    return Product(a, b);
+    return RareProduct(a.exp_, a.sign_, a.sig_, b.exp_, b.sign_, b.sig_);
   }
 
  private:
-  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Product(SoftExtended a, SoftExtended b) {
+  // The slow paths out of line, the operands as their fields: passed as a
+  // whole, GCC would pack them into registers before every fast path.
+  static constexpr SoftExtended Make(std::int32_t exp, std::uint32_t sign, std::uint64_t sig) {
+    SoftExtended r;
+    r.exp_ = exp;
+    r.sign_ = sign;
+    r.sig_ = sig;
+    return r;
+  }
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareProduct(std::int32_t ea, std::uint32_t sa, std::uint64_t ma,
+                                                                  std::int32_t eb, std::uint32_t sb,
+                                                                  std::uint64_t mb) {
+    return Product(Make(ea, sa, ma), Make(eb, sb, mb));
+  }
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareSum(std::int32_t ea, std::uint32_t sa, std::uint64_t ma,
+                                                              std::int32_t eb, std::uint32_t sb, std::uint64_t mb) {
+    return Sum(Make(ea, sa, ma), Make(eb, sb, mb), false);
+  }
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareDifference(std::int32_t ea, std::uint32_t sa,
+                                                                     std::uint64_t ma, std::int32_t eb,
+                                                                     std::uint32_t sb, std::uint64_t mb) {
+    return Sum(Make(ea, sa, ma), Make(eb, sb, mb), true);
+  }
+
+  static constexpr SoftExtended Product(SoftExtended a, SoftExtended b) {
     const std::uint32_t sign = a.sign_ ^ b.sign_;
     const int ea = a.se() & kMaxExponent, eb = b.se() & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
@@ -331,15 +355,17 @@ class SoftExtended {
   }
 
   // operator double for everything but a normal double or an overflow.
-  POLYPLOT_SOFT_OUTLINE constexpr double RareToDouble(std::uint64_t sign) const {
-    const int exponent = se() & kMaxExponent;
+  POLYPLOT_SOFT_OUTLINE static constexpr double RareToDouble(std::int32_t exp, std::uint32_t signBit,
+                                                             std::uint64_t sig) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(signBit >> 15) << 63;
+    const int exponent = Make(exp, signBit, sig).se() & kMaxExponent;
     if (exponent == kMaxExponent) {
-      if (sig_ << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
-      return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig_ << 1) >> 12));
+      if (sig << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+      return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig << 1) >> 12));
     }
-    if (sig_ == 0) return std::bit_cast<double>(sign);
-    const int shift = std::countl_zero(sig_);  // nonzero only for a subnormal
-    const std::uint64_t m = sig_ << shift;
+    if (sig == 0) return std::bit_cast<double>(sign);
+    const int shift = std::countl_zero(sig);  // nonzero only for a subnormal
+    const std::uint64_t m = sig << shift;
     const int e = (exponent == 0 ? 1 : exponent) - shift - kBias;  // value = m·2^(e-63)
     if (e > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
     std::uint64_t keep, rest;  // rest: the dropped bits as a fraction of 2^64
@@ -502,7 +528,7 @@ class SoftExtended {
     return FromBits(sign | static_cast<std::uint16_t>(biased), hi);
   }
 
-  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Sum(SoftExtended a, SoftExtended b, bool subtract) {
+  static constexpr SoftExtended Sum(SoftExtended a, SoftExtended b, bool subtract) {
     if (subtract) b.sign_ ^= kSign;
     const int ea = a.se() & kMaxExponent, eb = b.se() & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
