@@ -144,21 +144,7 @@ class SoftExtended {
       sig_ = (bits << 11) | kIntegerBit;
       return;
     }
-    const std::uint32_t sign = (bits >> 63) != 0 ? kSign : 0;
-    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
-    sign_ = sign;
-    if (exponent == 0x7FF) {
-      exp_ = kHighClass;
-      sig_ = fraction == 0 ? kIntegerBit : (kIntegerBit | kQuietBit | (fraction << 11));
-    } else {
-      if (fraction == 0) {
-        exp_ = kLowClass;
-      } else {  // a subnormal double is a normal extended value
-        const int shift = std::countl_zero(fraction);
-        sig_ = fraction << shift;
-        exp_ = kBias - 1074 + 63 - shift;
-      }
-    }
+    *this = FromRareDouble(bits);
   }
 
   constexpr SoftExtended(std::int32_t v) : SoftExtended(static_cast<std::int64_t>(v)) {}  // NOLINT
@@ -243,6 +229,18 @@ class SoftExtended {
   }
 
  private:
+  // A zero, subnormal, infinite or NaN double.
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended FromRareDouble(std::uint64_t bits) {
+    const std::uint32_t sign = (bits >> 63) != 0 ? kSign : 0;
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    if (((bits >> 52) & 0x7FF) == 0x7FF)
+      return Make(kHighClass, sign, fraction == 0 ? kIntegerBit : (kIntegerBit | kQuietBit | (fraction << 11)));
+    if (fraction == 0) return Make(kLowClass, sign, 0);
+    // A subnormal double is a normal extended value.
+    const int shift = std::countl_zero(fraction);
+    return Make(kBias - 1074 + 63 - shift, sign, fraction << shift);
+  }
+
   // The slow paths out of line, the operands as their fields: passed as a
   // whole, GCC would pack them into registers before every fast path.
   static constexpr SoftExtended Make(std::int32_t exp, std::uint32_t sign, std::uint64_t sig) {
