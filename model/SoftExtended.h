@@ -241,8 +241,7 @@ class SoftExtended {
     return Make(kBias - 1074 + 63 - shift, sign, fraction << shift);
   }
 
-  // The slow paths out of line, the operands as their fields: passed as a
-  // whole, GCC would pack them into registers before every fast path.
+  // From the fields as they are stored.
   static constexpr SoftExtended Make(std::int32_t exp, std::uint32_t sign, std::uint64_t sig) {
     SoftExtended r;
     r.exp_ = exp;
@@ -250,6 +249,10 @@ class SoftExtended {
     r.sig_ = sig;
     return r;
   }
+
+  // The slow paths out of line, the operands as their fields: passed as whole
+  // values, GCC packed exponent and sign into one register before every fast
+  // path, whether the call came or not.
   POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareProduct(std::int32_t ea, std::uint32_t sa, std::uint64_t ma,
                                                                   std::int32_t eb, std::uint32_t sb,
                                                                   std::uint64_t mb) {
@@ -399,6 +402,7 @@ class SoftExtended {
     return true;
   }
 
+  // a · b for normal a and b and a normal result, else false.
   static constexpr bool FastProduct(SoftExtended a, SoftExtended b, SoftExtended& out) {
     const std::uint32_t sign = a.sign_ ^ b.sign_;
     const soft_extended_detail::U128 p = soft_extended_detail::Multiply(a.sig_, b.sig_);
@@ -409,8 +413,9 @@ class SoftExtended {
     return FinishNormal(sign, biased + 1, p.hi, p.lo, out);
   }
 
-  // a + b for normal a and b with exponents less than 64 apart: every bit of
-  // the aligned operand fits in 128 bits, so no sticky bit is needed.
+  // a + b for normal a and b with exponents less than 64 apart and a normal
+  // result, else false (any other operand is that far off by its class).
+  // Every bit of the aligned operand fits in 128 bits: no sticky bit needed.
   static constexpr bool FastSum(SoftExtended a, SoftExtended b, SoftExtended& out) {
     int ex = a.exp_, ey = b.exp_;
     std::uint64_t sx = a.sig_, sy = b.sig_;
