@@ -34,8 +34,12 @@ wl_cleanup() {
   wl_end "$E2E_PROG_PID"
   E2E_PROG_PID=""
   wl_end "$WL_MUTTER_PID"
-  # Not a child of this shell: only signalled, should mutter have left it.
-  [ -n "$WL_XWAYLAND_PID" ] && kill -KILL "$WL_XWAYLAND_PID" 2>/dev/null
+  # Not a child of this shell: killed only should mutter have left it, and
+  # only while that number is still this session's XWayland.
+  if [ -n "$WL_XWAYLAND_PID" ] &&
+    tr '\0' '\n' 2>/dev/null <"/proc/$WL_XWAYLAND_PID/cmdline" | grep -qxF -- "$XW_AUTH"; then
+    kill -KILL "$WL_XWAYLAND_PID" 2>/dev/null
+  fi
   wl_end "$WL_DBUS_PID"
   (exit "$rc")
   e2e_cleanup
