@@ -30,6 +30,7 @@ stacking() {
 }
 in_front() { [ "$(stacking | grep -xE "$(($1))|$(($2))" | tail -n1)" = "$(($1))" ]; }
 
+e2e_window_closed_id() { ! mapped "$1"; }
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 wm_normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
 wm_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
@@ -42,6 +43,10 @@ outer_of() {
   echo "$OUT_X $OUT_Y $OUT_W $OUT_H"
 }
 outer_is() { [ "$(outer_of "$1")" = "$2" ]; }
+# The place and the size of a client area (functions: e2e_wait_for asks again
+# each time).
+client_x_is() { e2e_geometry "$1" && [ "$WIN_X" = "$2" ]; }
+client_size_is() { e2e_geometry "$1" && [ "$WIN_W $WIN_H" = "$2" ]; }
 
 # The grid plot shows its horizontal axis through the middle of its client
 # area (checked left of x = 505, where no other window of the program ever
@@ -141,7 +146,7 @@ note "Alt+F4 closes the help window only"
 e2e_choose "$PANEL" 1 0 2
 HELP=$(e2e_wait_window Form4)
 wmctrl -i -r "$HELP" -e 0,760,40,-1,-1
-e2e_wait_for 5 test "$(e2e_geometry "$HELP"; echo "$WIN_X")" = "760" || fail "the help window did not move"
+e2e_wait_for 5 client_x_is "$HELP" 760 || fail "the help window did not move: $(outer_of "$HELP")"
 help_outer=$(outer_of "$HELP")
 expect_plot_pixels "$GRID" grid "the help window moved away"
 expect_plot_pixels "$AUTO" auto "the help window moved over it"
@@ -213,26 +218,41 @@ note "maximise, restore, minimise and restore followed"
 # Resized and moved by the window manager: the record follows, the picture
 # is drawn for the new size.
 wmctrl -i -r "$GRID" -e 0,100,60,600,500
-e2e_wait_for 5 test "$(e2e_geometry "$GRID"; echo "$WIN_W $WIN_H")" = "600 500" ||
+e2e_wait_for 5 client_size_is "$GRID" "600 500" ||
   fail "the window manager did not resize вариант1: $(outer_of "$GRID")"
 expect_grid_picture "$GRID" "resize by the window manager"
 # It now lies over part of вариант2.
 expect_plot_pixels "$AUTO" auto "вариант1 resized over it"
 # Moved alone by the window manager: the picture moves along, unchanged.
 wmctrl -i -r "$AUTO" -e 0,560,80,-1,-1
-e2e_wait_for 5 test "$(e2e_geometry "$AUTO"; echo "$WIN_X")" = "560" ||
+e2e_wait_for 5 client_x_is "$AUTO" 560 ||
   fail "the window manager did not move вариант2: $(outer_of "$AUTO")"
 expect_plot_pixels "$AUTO" auto "move by the window manager"
 # Covered by the help window and uncovered again.
 e2e_choose "$PANEL" 1 0 2
 HELP=$(e2e_wait_window Form4)
 wmctrl -i -r "$HELP" -e 0,150,100,-1,-1
-e2e_wait_for 5 test "$(e2e_geometry "$HELP"; echo "$WIN_X")" = "150" || fail "the help window did not move"
+e2e_wait_for 5 client_x_is "$HELP" 150 || fail "the help window did not move: $(outer_of "$HELP")"
 expect_plot_pixels "$GRID" grid "covered by the help window"
 e2e_close "$HELP"
 e2e_wait_for 5 e2e_window_gone Form4 || fail "closing the help window did not hide it"
 expect_grid_picture "$GRID" "uncover"
 expect_plot_pixels "$AUTO" auto "uncover"
+# Covered by a window of another program, over both plots, and uncovered:
+# only the window system's exposes tell the program.
+xmessage -name polyplot-cover -geometry 300x200+450+150 "cover" >/dev/null 2>&1 &
+cover_pid=$!
+cover_window() { xdotool search --onlyvisible --classname '^polyplot-cover$' 2>/dev/null | head -n1; }
+cover_shown() { [ -n "$(cover_window)" ]; }
+e2e_wait_for 5 cover_shown || fail "the covering window did not come up"
+COVER=$(cover_window)
+expect_plot_pixels "$GRID" grid "covered by another program's window"
+expect_plot_pixels "$AUTO" auto "covered by another program's window"
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null
+e2e_wait_for 5 e2e_window_closed_id "$COVER" || fail "the covering window stayed"
+expect_plot_pixels "$GRID" grid "uncovered by another program's window"
+expect_plot_pixels "$AUTO" auto "uncovered by another program's window"
 # The plot button draws it anew where the user left it.
 e2e_press Button1
 sleep 0.5
