@@ -217,12 +217,18 @@ note "maximise, restore, minimise and restore followed"
 
 # Resized and moved by the window manager: the record follows, the picture
 # is drawn for the new size.
-wmctrl -i -r "$GRID" -e 0,100,60,600,500
-e2e_wait_for 5 client_size_is "$GRID" "600 500" ||
+wmctrl -i -r "$GRID" -e 0,100,60,560,470
+e2e_wait_for 5 client_size_is "$GRID" "560 470" ||
   fail "the window manager did not resize вариант1: $(outer_of "$GRID")"
 expect_grid_picture "$GRID" "resize by the window manager"
-# It now lies over part of вариант2.
-expect_plot_pixels "$AUTO" auto "вариант1 resized over it"
+# Sizes in quick succession, as a drag gives them: the picture is the one
+# of the last.
+for size in 300,300 700,650 450,520 600,500; do wmctrl -i -r "$GRID" -e "0,100,60,$size"; done
+e2e_wait_for 5 client_size_is "$GRID" "600 500" ||
+  fail "the window manager did not resize вариант1 to the last size: $(outer_of "$GRID")"
+expect_grid_picture "$GRID" "resizes in quick succession"
+# It reaches under вариант2 now, which keeps its picture.
+expect_plot_pixels "$AUTO" auto "вариант1 resized under it"
 # Moved alone by the window manager: the picture moves along, unchanged.
 wmctrl -i -r "$AUTO" -e 0,560,80,-1,-1
 e2e_wait_for 5 client_x_is "$AUTO" 560 ||
