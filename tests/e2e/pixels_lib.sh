@@ -65,21 +65,21 @@ pixels_want() {
 }
 
 # expect_plot_pixels ID grid|auto WHAT [EditN=TEXT ...]
-# Waits up to 5 s for the visible part of the window's client area to equal
+# Waits about 5 s for the visible part of the window's client area to equal
 # the tool's picture for its present size (the texts after WHAT are those
 # entered on the control panel, beside the start-up ones). On a mismatch
 # fails with the number of differing pixels; the screen's cut, the tool's
 # picture and a difference image stay in the run's folder (E2E_KEEP=1).
+# A plot window has no menu bar: its X window is its client area.
 expect_plot_pixels() {
   local id=$1 kind=$2 what=$3
   shift 3
-  local tag want geometry after vx vy vw vh ox oy draws rect x y w h x0 y0 x1 y1 n="" masked tries=25
-  local sw sh
+  local tag want geometry after above vx vy vw vh ox oy draws x y w h x0 y0 x1 y1 n="" masked sw sh
+  local deadline=$((SECONDS + 6))
   PIXELS_STEP=$((${PIXELS_STEP:-0} + 1))
   tag=$(printf 'pixels%02d-%s' "$PIXELS_STEP" "$kind")
   read -r sw sh < <(xwininfo -root | sed -n 's/.*Width: *//p; s/.*Height: *//p' | paste -sd' ')
-  while [ "$tries" -gt 0 ]; do
-    tries=$((tries - 1))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     e2e_geometry "$id" || fail "no window $id for the pixels after $what"
     e2e_frame "$id"
     geometry="$WIN_X $WIN_Y $WIN_W $WIN_H $FR_L $FR_R"
@@ -90,6 +90,7 @@ expect_plot_pixels() {
     vh=$(((WIN_Y + WIN_H < sh ? WIN_Y + WIN_H : sh) - vy))
     [ "$vw" -gt 0 ] && [ "$vh" -gt 0 ] || fail "the client area of window $id is off the screen after $what"
     # What lies above it, in the cut's coordinates.
+    above=$(pixels_above "$id")
     draws=() masked=""
     while read -r x y w h; do
       [ -n "$x" ] || continue
@@ -98,12 +99,13 @@ expect_plot_pixels() {
       [ "$x0" -lt "$x1" ] && [ "$y0" -lt "$y1" ] || continue
       draws+=(-draw "rectangle $((x0 - vx)),$((y0 - vy)) $((x1 - vx - 1)),$((y1 - vy - 1))")
       masked="$masked $((x1 - x0))x$((y1 - y0))+$((x0 - WIN_X))+$((y0 - WIN_Y))"
-    done < <(pixels_above "$id")
+    done <<<"$above"
     import -window root "$E2E_DIR/pixels.png" || fail "screenshot for the pixels after $what failed"
+    # The shot counts only if nothing moved meanwhile.
     e2e_geometry "$id"
     e2e_frame "$id"
     after="$WIN_X $WIN_Y $WIN_W $WIN_H $FR_L $FR_R"
-    if [ "$after" != "$geometry" ]; then
+    if [ "$after" != "$geometry" ] || [ "$(pixels_above "$id")" != "$above" ]; then
       sleep 0.2
       continue
     fi
