@@ -93,12 +93,5 @@ struct TForm::Impl {
 
 // The main form: closing it ends the program (the application names it).
 extern TForm* gMainForm;
-
-// The program's windows, back to front.
-std::vector<TForm*>& ZOrder();
-// The windows the layer has asked to be made active, oldest first, until the
-// window system activates one: an activation of one with newer requests
-// after it answers an older request and is not the user choosing it.
-extern std::vector<TForm*> gActivationsAsked;
 // Whether uncovering must be emulated (no real window system exposes).
 bool EmulateExposes();

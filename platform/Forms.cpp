@@ -1,6 +1,6 @@
 // Top-level windows: outer bounds over a client area that shows the canvas
-// image, the repaint behaviours, the program's own record of the window
-// stack, and the main menu.
+// image, and the repaint behaviours. The stack of the windows is kept in
+// platform/WindowStack.h.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QExposeEvent>
@@ -15,21 +15,45 @@
 #include "platform/Dispatch.h"
 #include "platform/FormImpl.h"
 #include "platform/WindowManager.h"
+#include "platform/WindowStack.h"
 
 namespace {
 
 // Where the window system gives no frame of its own.
 const QMargins kNominalFrame(4, 23, 4, 4);
 
+// The program's windows, back to front.
+TWindowStack<TForm>& Stack() {
+  static TWindowStack<TForm> stack;
+  return stack;
+}
+
+TScreenRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+
+// The stack as it stands now, in the order of Stack().BackToFront().
+TStackSnapshot StackNow() {
+  TStackSnapshot windows;
+  for (TForm* f : Stack().BackToFront())
+    windows.push_back({f, f->Visible(), ToScreenRect(f->impl()->ScreenOuter()),
+                       ToScreenRect(f->impl()->ScreenClient())});
+  return windows;
+}
+
+// Where the window system sends no exposes: what the stack's change from
+// `before` to now brings into view is drawn anew.
+void InvalidateUncovered(const TStackSnapshot& before) {
+  const std::vector<TScreenRegion> uncovered = Uncovered(before, StackNow());
+  const std::vector<TForm*>& forms = Stack().BackToFront();
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    QRegion region;
+    for (const TScreenRect& r : uncovered[i]) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (!region.isEmpty()) forms[i]->impl()->InvalidateRegion(region);
+  }
+}
+
 }  // namespace
 
-std::vector<TForm*> gActivationsAsked;
 TForm* gMainForm = nullptr;
-
-std::vector<TForm*>& ZOrder() {
-  static std::vector<TForm*> order;
-  return order;
-}
 
 bool EmulateExposes() {
   const QString name = QGuiApplication::platformName();
@@ -42,20 +66,9 @@ FormWidget::FormWidget(TForm* f) : QWidget(nullptr, Qt::Window), form(f) {}
 
 bool FormWidget::event(QEvent* e) {
   if (form != nullptr && e->type() == QEvent::WindowActivate) {
-    auto& asked = gActivationsAsked;
-    const auto it = std::find(asked.begin(), asked.end(), form);
-    if (it != asked.end() && it + 1 != asked.end()) {
-      // The answer to an older request (Qt activates a window only once it
-      // is mapped): the window asked for since then is made active again.
-      asked.erase(asked.begin(), it + 1);
-      asked.back()->impl()->top->activateWindow();
-    } else {
-      // Asked for last, or the user (or the window manager) chose it.
-      asked.clear();
-      auto& z = ZOrder();
-      z.erase(std::remove(z.begin(), z.end(), form), z.end());
-      z.push_back(form);
-    }
+    // The answer to an older request (Qt activates a window only once it
+    // is mapped): the window asked for since then is made active again.
+    if (TForm* newer = Stack().Activated(form)) newer->impl()->top->activateWindow();
   }
   return QWidget::event(e);
 }
@@ -117,16 +130,12 @@ void FormWidget::showEvent(QShowEvent* e) {
 void FormWidget::hideEvent(QHideEvent* e) {
   QWidget::hideEvent(e);
   if (form == nullptr || e->spontaneous() || !EmulateExposes()) return;
-  // What this window covered of the windows below it is uncovered now.
-  TForm::Impl* d = form->impl();
-  const QRect outer = d->ScreenOuter();
-  for (TForm* other : ZOrder()) {
-    if (other == form) break;
-    if (!other->Visible()) continue;
-    const QRect c = other->impl()->ScreenClient();
-    const QRect hit = c.intersected(outer);
-    if (!hit.isEmpty()) other->impl()->InvalidateRegion(QRegion(hit.translated(-c.topLeft())));
-  }
+  // What this window covered of the windows below it is uncovered now, but
+  // for what the other windows above them still cover.
+  TStackSnapshot before = StackNow();
+  for (TStackedWindow& w : before)
+    if (w.id == form) w.visible = true;
+  InvalidateUncovered(before);
 }
 
 void FormWidget::closeEvent(QCloseEvent* e) {
@@ -295,30 +304,19 @@ void TForm::Impl::RunPaint() {
 }
 
 void TForm::Impl::BringToFront() {
-  auto& z = ZOrder();
-  if (EmulateExposes() && top->isVisible()) {
-    // What the windows above covered of this one comes into view.
-    const QRect mine = ScreenClient();
-    QRegion uncovered;
-    bool above = false;
-    for (TForm* other : z) {
-      if (other == form) {
-        above = true;
-        continue;
-      }
-      if (above && other->Visible())
-        uncovered += other->impl()->ScreenOuter().intersected(mine);
-    }
-    if (!uncovered.isEmpty()) InvalidateRegion(uncovered.translated(-mine.topLeft()));
+  if (EmulateExposes()) {
+    // What the windows above covered of this one comes into view; offscreen
+    // has no stack to raise in.
+    const TStackSnapshot before = StackNow();
+    Stack().Raise(form);
+    InvalidateUncovered(before);
+  } else {
+    Stack().Raise(form);
+    top->raise();
   }
-  z.erase(std::remove(z.begin(), z.end(), form), z.end());
-  z.push_back(form);
-  if (!EmulateExposes()) top->raise();  // offscreen has no stack to raise in
   // Asked every time: Qt may still think this window active while the
   // window system is already activating another one asked for before.
-  auto& asked = gActivationsAsked;
-  asked.erase(std::remove(asked.begin(), asked.end(), form), asked.end());
-  asked.push_back(form);
+  Stack().AskActivation(form);
   top->activateWindow();
 }
 
@@ -335,7 +333,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   canvas_.Brush.Color = color_;
   canvas_.Font = font_;
   d.top->setAttribute(Qt::WA_QuitOnClose, false);
-  ZOrder().insert(ZOrder().begin(), this);
+  Stack().Add(this);
   // The frame is known before the first map, so the window maps at its
   // final place and size and the creation handler sees the real client.
   d.Apply();
@@ -352,11 +350,8 @@ TForm::~TForm() {
   canvas_.impl()->client = nullptr;
   delete widget_;
   widget_ = nullptr;
-  auto& z = ZOrder();
-  z.erase(std::remove(z.begin(), z.end(), this), z.end());
+  Stack().Remove(this);
   if (gLastDrawnForm == this) gLastDrawnForm = nullptr;
-  auto& asked = gActivationsAsked;
-  asked.erase(std::remove(asked.begin(), asked.end(), this), asked.end());
   ForgetFailures(this);
   if (gMainForm == this) gMainForm = nullptr;
 }
@@ -439,11 +434,7 @@ void TForm::Show() {
 void TForm::Close() { impl_->top->close(); }
 
 bool TForm::InFront() const {
-  if (!Visible()) return false;
-  const auto& z = ZOrder();
-  for (auto it = z.rbegin(); it != z.rend(); ++it)
-    if ((*it)->Visible()) return *it == this;
-  return false;
+  return Visible() && Stack().Front([](const TForm* f) { return f->Visible(); }) == this;
 }
 
 void TForm::Invalidate(const TRect& rect) {

@@ -7,7 +7,7 @@
 # Canvas, QtBridge.h to Types, Reports.h to Dispatch, FormImpl.h to Forms).
 set -u
 root=${1:?usage: $0 source-root}
-order=(Raster Types WindowManager Canvas Dispatch Controls Forms Menus Application)
+order=(Raster WindowStack Types WindowManager Canvas Dispatch Controls Forms Menus Application)
 internal='QtBridge.h|CanvasImpl.h|Dispatch.h|FormImpl.h|WindowManager.h'
 
 unit_of() {
@@ -47,11 +47,12 @@ for file in "$root"/platform/*.h "$root"/platform/*.cpp; do
   done < <(sed -n 's|^#include "platform/\([^"]*\)".*|\1|p' "$file")
 done
 
-# The raster unit is plain code on pixel buffers: no Qt in it either.
+# The raster unit (pixel buffers) and the window stack (rectangles and
+# identities) are plain code: no Qt in them either.
 while read -r hit; do
-  echo "$hit: Qt in the raster unit" >&2
+  echo "$hit: Qt in a unit of plain code" >&2
   bad=1
-done < <(cd "$root" && grep -nE '#include <Q' platform/Raster.h platform/Raster.cpp)
+done < <(cd "$root" && grep -nE '#include <Q' platform/Raster.h platform/Raster.cpp platform/WindowStack.h platform/WindowStack.cpp)
 
 # Above the layer: no internal header, no Qt.
 while read -r hit; do

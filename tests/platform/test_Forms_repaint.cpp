@@ -212,4 +212,26 @@ TEST(Repaint, RaisingAWindowRepaintsWhatTheOthersCovered) {
   EXPECT_TRUE(SameRect(lowRec->clips[0], TRect{46, 17, 100, 100}));
 }
 
+TEST(Repaint, HidingAWindowRepaintsOnlyWhatItUncovers) {
+  Recorder* lowRec;
+  Recorder* midRec;
+  Recorder* highRec;
+  TForm* low = ShownForm(4000, 0, lowRec);
+  TForm* mid = ShownForm(4050, 40, midRec);  // covers (4050, 40)-(4158, 167)
+  TForm* high = ShownForm(4060, 50, highRec);
+  // Small, over both, and over the low window only where the middle one is.
+  high->SetBounds(4060, 50, 30, 40);
+  ProcessEvents();
+  ASSERT_TRUE(high->InFront());
+  ASSERT_TRUE(mid->Visible() && low->Visible());
+  lowRec->Reset();
+  midRec->Reset();
+  high->Hide();
+  ProcessEvents();
+  EXPECT_EQ(lowRec->paints, 0) << "what it covered of the low window is still under the middle one";
+  ASSERT_EQ(midRec->paints, 1);
+  // mid's client area starts at (4054, 63) on the screen.
+  EXPECT_TRUE(SameRect(midRec->clips[0], TRect{6, 0, 36, 27}));
+}
+
 }  // namespace
