@@ -37,21 +37,23 @@ inline double Poly(double x, double a, double b, double c, double a3, double a4)
   return Store(s);
 }
 
+struct Coefs {
+  double a, b, c, a3, a4;
+};
+
 template <class T>
 void BM_WalkPolyValue(benchmark::State& state) {
   SetupFloatingPoint();
   const double h = StepFor(state.range(0));
-  // Read through a barrier so that the compiler folds nothing.
-  double a = 0.5, b = -1.25, c = 3, a3 = 0.1, a4 = -0.01;
-  benchmark::DoNotOptimize(a);
-  benchmark::DoNotOptimize(b);
-  benchmark::DoNotOptimize(c);
-  benchmark::DoNotOptimize(a3);
-  benchmark::DoNotOptimize(a4);
+  // Read again at every point, as PolyValue reads EvalCoefs: the barrier
+  // after each point may have changed them. Not DoNotOptimize on the doubles
+  // themselves: GCC 12 then never stores their initial values.
+  Coefs k{0.5, -1.25, 3, 0.1, -0.01};
+  benchmark::DoNotOptimize(&k);
   for (auto _ : state) {
     double x = -4;
     do {
-      benchmark::DoNotOptimize(Poly<T>(x, a, b, c, a3, a4));
+      benchmark::DoNotOptimize(Poly<T>(x, k.a, k.b, k.c, k.a3, k.a4));
       x = Store(static_cast<T>(x) + h);
     } while (x < 4);
   }

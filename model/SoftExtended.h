@@ -10,6 +10,7 @@
 // encodings the x87 unit itself never produces are not handled.
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 #if defined(__SIZEOF_INT128__) && !defined(POLYPLOT_SOFT_EXTENDED_PORTABLE)
 #define POLYPLOT_SOFT_EXTENDED_INT128 1
@@ -51,6 +52,11 @@ constexpr U128 Split(u128 v) { return {static_cast<std::uint64_t>(v >> 64), stat
 
 constexpr U128 Multiply(std::uint64_t a, std::uint64_t b) {
 #if POLYPLOT_SOFT_EXTENDED_INT128
+#if defined(__GNUC__)
+  // Left alone, GCC widens an operand to 128 bits where it is made, in each
+  // branch of a conversion, and then multiplies by its zero upper half too.
+  if (!std::is_constant_evaluated()) asm("" : "+r"(a), "+r"(b));
+#endif
   return Split(static_cast<u128>(a) * b);
 #else
   const std::uint64_t a0 = a & 0xFFFFFFFFu, a1 = a >> 32;
@@ -133,24 +139,12 @@ class SoftExtended {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
     if (static_cast<unsigned>(exponent - 1) < 0x7FE) [[likely]] {  // normal
-      se_ = static_cast<std::uint32_t>((bits >> 48) & kSign) | static_cast<std::uint32_t>(exponent - 1023 + kBias);
+      sign_ = static_cast<std::uint32_t>((bits >> 48) & kSign);
+      exp_ = exponent - 1023 + kBias;
       sig_ = (bits << 11) | kIntegerBit;
       return;
     }
-    const std::uint32_t sign = (bits >> 63) != 0 ? kSign : 0;
-    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
-    if (exponent == 0x7FF) {
-      se_ = sign | kMaxExponent;
-      sig_ = fraction == 0 ? kIntegerBit : (kIntegerBit | kQuietBit | (fraction << 11));
-    } else {
-      if (fraction == 0) {
-        se_ = sign;
-      } else {  // a subnormal double is a normal extended value
-        const int shift = std::countl_zero(fraction);
-        sig_ = fraction << shift;
-        se_ = sign | static_cast<std::uint16_t>(kBias - 1074 + 63 - shift);
-      }
-    }
+    *this = FromRareDouble(bits);
   }
 
   constexpr SoftExtended(std::int32_t v) : SoftExtended(static_cast<std::int64_t>(v)) {}  // NOLINT
@@ -161,62 +155,40 @@ class SoftExtended {
     const std::uint64_t m = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const int shift = std::countl_zero(m);
     sig_ = m << shift;
-    se_ = (negative ? kSign : 0) | static_cast<std::uint16_t>(kBias + 63 - shift);
+    sign_ = negative ? kSign : 0;
+    exp_ = kBias + 63 - shift;
   }
 
   static constexpr SoftExtended FromBits(std::uint16_t signExponent, std::uint64_t significand) {
     SoftExtended r;
-    r.se_ = signExponent;
+    const int field = signExponent & kMaxExponent;
+    r.sign_ = signExponent & kSign;
+    r.exp_ = field == 0 ? kLowClass : field == kMaxExponent ? kHighClass : field;
     r.sig_ = significand;
     return r;
   }
-  constexpr std::uint16_t SignExponent() const { return static_cast<std::uint16_t>(se_); }
+  constexpr std::uint16_t SignExponent() const { return static_cast<std::uint16_t>(se()); }
   constexpr std::uint64_t Significand() const { return sig_; }
 
   // Nearest double, ties to even, as the x87 store: subnormal or zero below
   // the double range, infinity above it; a NaN keeps its upper payload bits.
   POLYPLOT_SOFT_INLINE constexpr explicit operator double() const {
-    const std::uint64_t sign = static_cast<std::uint64_t>(se_ >> 15) << 63;
-    const int exponent = se_ & kMaxExponent;
-    if (static_cast<unsigned>(exponent - (kBias - 1022)) < 2046) [[likely]] {  // a normal double, or infinity
+    const std::uint64_t sign = static_cast<std::uint64_t>(sign_ >> 15) << 63;
+    if (static_cast<unsigned>(exp_ - (kBias - 1022)) < 2046) [[likely]] {  // a normal double, or infinity
       std::uint64_t keep = sig_ >> 11;
       keep += RoundsUp(keep, sig_ << 53);
-      return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exponent - kBias + 1022) << 52) + keep));
+      return std::bit_cast<double>(sign | ((static_cast<std::uint64_t>(exp_ - kBias + 1022) << 52) + keep));
     }
-    if (exponent == kMaxExponent) {
-      if (sig_ << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
-      return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig_ << 1) >> 12));
-    }
-    if (sig_ == 0) return std::bit_cast<double>(sign);
-    const int shift = std::countl_zero(sig_);  // nonzero only for a subnormal
-    const std::uint64_t m = sig_ << shift;
-    const int e = (exponent == 0 ? 1 : exponent) - shift - kBias;  // value = m·2^(e-63)
-    if (e > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
-    std::uint64_t keep, rest;  // rest: the dropped bits as a fraction of 2^64
-    std::uint64_t base;        // biased exponent field minus one, in place
-    if (e >= -1022) {
-      keep = m >> 11;
-      rest = m << 53;
-      base = static_cast<std::uint64_t>(e + 1022) << 52;
-    } else {
-      const int s = 11 + (-1022 - e);
-      if (s > 64) return std::bit_cast<double>(sign);
-      keep = s == 64 ? 0 : m >> s;
-      rest = s == 64 ? m : m << (64 - s);
-      base = 0;
-    }
-    keep += RoundsUp(keep, rest);
-    // The hidden bit, or a carry out of the fraction, adds into the exponent.
-    return std::bit_cast<double>(sign | (base + keep));
+    return RareToDouble(exp_, sign_, sig_);
   }
 
   // Nearest integer, ties to even, as the x87 integer store: INT64_MIN for a
   // NaN, an infinity or anything outside the 64-bit range.
   constexpr std::int64_t RoundToInt64() const {
     constexpr std::int64_t kIndefinite = INT64_MIN;
-    const int exponent = se_ & kMaxExponent;
+    const int exponent = se() & kMaxExponent;
     if (exponent == kMaxExponent) return kIndefinite;
-    const bool negative = (se_ & kSign) != 0;
+    const bool negative = sign_ != 0;
     const int e = exponent - kBias;  // a subnormal rounds to zero here too
     if (e < -1 || sig_ == 0) return 0;
     if (e >= 63) return kIndefinite;  // -2^63 itself gives the same bits
@@ -228,31 +200,77 @@ class SoftExtended {
     return negative ? static_cast<std::int64_t>(0 - whole) : static_cast<std::int64_t>(whole);
   }
 
-  constexpr SoftExtended operator-() const { return FromBits(se_ ^ kSign, sig_); }
+  constexpr SoftExtended operator-() const {
+    SoftExtended r = *this;
+    r.sign_ ^= kSign;
+    return r;
+  }
 
-  friend constexpr SoftExtended Abs(SoftExtended v) { return FromBits(v.se_ & kMaxExponent, v.sig_); }
+  friend constexpr SoftExtended Abs(SoftExtended v) {
+    v.sign_ = 0;
+    return v;
+  }
 
   // The common case inline, everything else out of line.
   POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator+(SoftExtended a, SoftExtended b) {
     SoftExtended r;
-    if (BothNormal(a.se_ & kMaxExponent, b.se_ & kMaxExponent) && FastSum(a, b, r)) [[likely]] return r;
-    return Sum(a, b, false);
+    if (FastSum(a, b, r)) [[likely]] return r;
+    return RareSum(a.exp_, a.sign_, a.sig_, b.exp_, b.sign_, b.sig_);
   }
   POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator-(SoftExtended a, SoftExtended b) {
     SoftExtended r;
-    if (BothNormal(a.se_ & kMaxExponent, b.se_ & kMaxExponent) && FastSum(a, -b, r)) [[likely]] return r;
-    return Sum(a, b, true);
+    if (FastSum(a, -b, r)) [[likely]] return r;
+    return RareDifference(a.exp_, a.sign_, a.sig_, b.exp_, b.sign_, b.sig_);
   }
   POLYPLOT_SOFT_INLINE friend constexpr SoftExtended operator*(SoftExtended a, SoftExtended b) {
     SoftExtended r;
-    if (BothNormal(a.se_ & kMaxExponent, b.se_ & kMaxExponent) && FastProduct(a, b, r)) [[likely]] return r;
-    return Product(a, b);
+    if (FastProduct(a, b, r)) [[likely]] return r;
+    return RareProduct(a.exp_, a.sign_, a.sig_, b.exp_, b.sign_, b.sig_);
   }
 
  private:
-  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Product(SoftExtended a, SoftExtended b) {
-    const std::uint32_t sign = (a.se_ ^ b.se_) & kSign;
-    const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
+  // A zero, subnormal, infinite or NaN double.
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended FromRareDouble(std::uint64_t bits) {
+    const std::uint32_t sign = (bits >> 63) != 0 ? kSign : 0;
+    const std::uint64_t fraction = bits & ((1ull << 52) - 1);
+    if (((bits >> 52) & 0x7FF) == 0x7FF)
+      return Make(kHighClass, sign, fraction == 0 ? kIntegerBit : (kIntegerBit | kQuietBit | (fraction << 11)));
+    if (fraction == 0) return Make(kLowClass, sign, 0);
+    // A subnormal double is a normal extended value.
+    const int shift = std::countl_zero(fraction);
+    return Make(kBias - 1074 + 63 - shift, sign, fraction << shift);
+  }
+
+  // From the fields as they are stored.
+  static constexpr SoftExtended Make(std::int32_t exp, std::uint32_t sign, std::uint64_t sig) {
+    SoftExtended r;
+    r.exp_ = exp;
+    r.sign_ = sign;
+    r.sig_ = sig;
+    return r;
+  }
+
+  // The slow paths out of line, the operands as their fields: passed as whole
+  // values, GCC packed exponent and sign into one register before every fast
+  // path, whether the call came or not.
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareProduct(std::int32_t ea, std::uint32_t sa, std::uint64_t ma,
+                                                                  std::int32_t eb, std::uint32_t sb,
+                                                                  std::uint64_t mb) {
+    return Product(Make(ea, sa, ma), Make(eb, sb, mb));
+  }
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareSum(std::int32_t ea, std::uint32_t sa, std::uint64_t ma,
+                                                              std::int32_t eb, std::uint32_t sb, std::uint64_t mb) {
+    return Sum(Make(ea, sa, ma), Make(eb, sb, mb), false);
+  }
+  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended RareDifference(std::int32_t ea, std::uint32_t sa,
+                                                                     std::uint64_t ma, std::int32_t eb,
+                                                                     std::uint32_t sb, std::uint64_t mb) {
+    return Sum(Make(ea, sa, ma), Make(eb, sb, mb), true);
+  }
+
+  static constexpr SoftExtended Product(SoftExtended a, SoftExtended b) {
+    const std::uint32_t sign = a.sign_ ^ b.sign_;
+    const int ea = a.se() & kMaxExponent, eb = b.se() & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
       if (a.IsNaN() || b.IsNaN()) return PassNaN(a, b);
       if (a.sig_ == 0 || b.sig_ == 0) return DefaultNaN();  // infinity times zero
@@ -271,8 +289,8 @@ class SoftExtended {
 
  public:
   friend constexpr SoftExtended operator/(SoftExtended a, SoftExtended b) {
-    const std::uint32_t sign = (a.se_ ^ b.se_) & kSign;
-    const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
+    const std::uint32_t sign = a.sign_ ^ b.sign_;
+    const int ea = a.se() & kMaxExponent, eb = b.se() & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
       if (a.IsNaN() || b.IsNaN()) return PassNaN(a, b);
       if (ea == kMaxExponent && eb == kMaxExponent) return DefaultNaN();
@@ -303,7 +321,7 @@ class SoftExtended {
   friend constexpr bool operator==(SoftExtended a, SoftExtended b) {
     if (a.IsNaN() || b.IsNaN()) return false;
     if (a.sig_ == 0 && b.sig_ == 0) return true;  // +0 == -0
-    return a.se_ == b.se_ && a.sig_ == b.sig_;
+    return a.sign_ == b.sign_ && a.exp_ == b.exp_ && a.sig_ == b.sig_;
   }
   friend constexpr bool operator!=(SoftExtended a, SoftExtended b) { return !(a == b); }
   friend constexpr bool operator<(SoftExtended a, SoftExtended b) {
@@ -337,9 +355,36 @@ class SoftExtended {
 #endif
   }
 
-  // Both exponents those of normal numbers: the operations' fast paths.
-  static constexpr bool BothNormal(int ea, int eb) {
-    return static_cast<unsigned>(ea - 1) < kMaxExponent - 1 && static_cast<unsigned>(eb - 1) < kMaxExponent - 1;
+  // operator double for everything but a normal double or an overflow.
+  POLYPLOT_SOFT_OUTLINE static constexpr double RareToDouble(std::int32_t exp, std::uint32_t signBit,
+                                                             std::uint64_t sig) {
+    const std::uint64_t sign = static_cast<std::uint64_t>(signBit >> 15) << 63;
+    const int exponent = Make(exp, signBit, sig).se() & kMaxExponent;
+    if (exponent == kMaxExponent) {
+      if (sig << 1 == 0) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+      return std::bit_cast<double>(sign | 0x7FF8000000000000ull | ((sig << 1) >> 12));
+    }
+    if (sig == 0) return std::bit_cast<double>(sign);
+    const int shift = std::countl_zero(sig);  // nonzero only for a subnormal
+    const std::uint64_t m = sig << shift;
+    const int e = (exponent == 0 ? 1 : exponent) - shift - kBias;  // value = m·2^(e-63)
+    if (e > 1023) return std::bit_cast<double>(sign | 0x7FF0000000000000ull);
+    std::uint64_t keep, rest;  // rest: the dropped bits as a fraction of 2^64
+    std::uint64_t base;        // biased exponent field minus one, in place
+    if (e >= -1022) {
+      keep = m >> 11;
+      rest = m << 53;
+      base = static_cast<std::uint64_t>(e + 1022) << 52;
+    } else {
+      const int s = 11 + (-1022 - e);
+      if (s > 64) return std::bit_cast<double>(sign);
+      keep = s == 64 ? 0 : m >> s;
+      rest = s == 64 ? m : m << (64 - s);
+      base = 0;
+    }
+    keep += RoundsUp(keep, rest);
+    // The hidden bit, or a carry out of the fraction, adds into the exponent.
+    return std::bit_cast<double>(sign | (base + keep));
   }
 
   // The rounded result of a fast path when it is a normal number; else false.
@@ -351,28 +396,31 @@ class SoftExtended {
       ++biased;
     }
     if (static_cast<unsigned>(biased - 1) >= kMaxExponent - 1) [[unlikely]] return false;
-    out.se_ = sign | static_cast<std::uint32_t>(biased);
+    out.sign_ = sign;
+    out.exp_ = biased;
     out.sig_ = hi;
     return true;
   }
 
+  // a · b for normal a and b and a normal result, else false.
   static constexpr bool FastProduct(SoftExtended a, SoftExtended b, SoftExtended& out) {
-    const std::uint32_t sign = (a.se_ ^ b.se_) & kSign;
+    const std::uint32_t sign = a.sign_ ^ b.sign_;
     const soft_extended_detail::U128 p = soft_extended_detail::Multiply(a.sig_, b.sig_);
-    const int biased = (a.se_ & kMaxExponent) + (b.se_ & kMaxExponent) - kBias;
+    const int biased = a.exp_ + b.exp_ - kBias;
     // A branch, not a mask: along a walk the products change slowly, so it is
     // well predicted.
     if ((p.hi >> 63) == 0) return FinishNormal(sign, biased, (p.hi << 1) | (p.lo >> 63), p.lo << 1, out);
     return FinishNormal(sign, biased + 1, p.hi, p.lo, out);
   }
 
-  // a + b for normal a and b with exponents less than 64 apart: every bit of
-  // the aligned operand fits in 128 bits, so no sticky bit is needed.
+  // a + b for normal a and b with exponents less than 64 apart and a normal
+  // result, else false (any other operand is that far off by its class).
+  // Every bit of the aligned operand fits in 128 bits: no sticky bit needed.
   static constexpr bool FastSum(SoftExtended a, SoftExtended b, SoftExtended& out) {
-    int ex = a.se_ & kMaxExponent, ey = b.se_ & kMaxExponent;
+    int ex = a.exp_, ey = b.exp_;
     std::uint64_t sx = a.sig_, sy = b.sig_;
-    std::uint32_t sign = a.se_ & kSign;
-    const bool same = ((a.se_ ^ b.se_) & kSign) == 0;
+    std::uint32_t sign = a.sign_;
+    const bool same = a.sign_ == b.sign_;
     if (ex < ey || (ex == ey && sx < sy)) {
       const int te = ex;
       ex = ey;
@@ -380,7 +428,7 @@ class SoftExtended {
       const std::uint64_t ts = sx;
       sx = sy;
       sy = ts;
-      sign = b.se_ & kSign;
+      sign = b.sign_;
     }
     const int d = ex - ey;
     if (d >= 64) return false;
@@ -414,12 +462,12 @@ class SoftExtended {
     std::uint64_t sig;
   };
 
-  constexpr bool IsNaN() const { return (se_ & kMaxExponent) == kMaxExponent && (sig_ << 1) != 0; }
+  constexpr bool IsNaN() const { return exp_ == kHighClass && (sig_ << 1) != 0; }
 
   static constexpr SoftExtended DefaultNaN() { return FromBits(0xFFFF, kIntegerBit | kQuietBit); }
 
   static constexpr Unpacked Unpack(SoftExtended v) {
-    const int exponent = v.se_ & kMaxExponent;
+    const int exponent = v.se() & kMaxExponent;
     if (exponent != 0) [[likely]] return {exponent - kBias, v.sig_};
     const int shift = std::countl_zero(v.sig_);
     return {1 - kBias - shift, v.sig_ << shift};
@@ -439,7 +487,7 @@ class SoftExtended {
       } else if (a.sig_ != b.sig_) {
         r = a.sig_ > b.sig_ ? a : b;
       } else {
-        r = a.se_ < b.se_ ? a : b;
+        r = a.sign_ < b.sign_ ? a : b;
       }
     } else if (aNaN) {
       r = a;
@@ -450,11 +498,11 @@ class SoftExtended {
 
   // Magnitudes ordered as the encodings are, for values that are not NaN.
   static constexpr bool Less(SoftExtended a, SoftExtended b) {
-    const bool aNeg = (a.se_ & kSign) != 0, bNeg = (b.se_ & kSign) != 0;
+    const bool aNeg = a.sign_ != 0, bNeg = b.sign_ != 0;
     const bool aZero = a.sig_ == 0, bZero = b.sig_ == 0;
     if (aZero && bZero) return false;
     if (aNeg != bNeg) return aNeg;
-    const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
+    const int ea = a.exp_, eb = b.exp_;  // the classes order as the fields do
     const bool magnitudeLess = ea != eb ? ea < eb : a.sig_ < b.sig_;
     const bool magnitudeGreater = ea != eb ? ea > eb : a.sig_ > b.sig_;
     return aNeg ? magnitudeGreater : magnitudeLess;
@@ -483,22 +531,22 @@ class SoftExtended {
     return FromBits(sign | static_cast<std::uint16_t>(biased), hi);
   }
 
-  POLYPLOT_SOFT_OUTLINE static constexpr SoftExtended Sum(SoftExtended a, SoftExtended b, bool subtract) {
-    if (subtract) b.se_ ^= kSign;
-    const int ea = a.se_ & kMaxExponent, eb = b.se_ & kMaxExponent;
+  static constexpr SoftExtended Sum(SoftExtended a, SoftExtended b, bool subtract) {
+    if (subtract) b.sign_ ^= kSign;
+    const int ea = a.se() & kMaxExponent, eb = b.se() & kMaxExponent;
     if (ea == kMaxExponent || eb == kMaxExponent) [[unlikely]] {
       if (a.IsNaN() || b.IsNaN()) return PassNaN(a, subtract ? -b : b);  // b as it came
-      if (ea == kMaxExponent && eb == kMaxExponent && ((a.se_ ^ b.se_) & kSign) != 0) return DefaultNaN();
+      if (ea == kMaxExponent && eb == kMaxExponent && a.sign_ != b.sign_) return DefaultNaN();
       return ea == kMaxExponent ? a : b;
     }
     if (b.sig_ == 0) {
-      if (a.sig_ == 0) return FromBits(a.se_ & b.se_ & kSign, 0);  // -0 only for -0 + -0
+      if (a.sig_ == 0) return FromBits(static_cast<std::uint16_t>(a.sign_ & b.sign_), 0);  // -0 only for -0 + -0
       return a;
     }
     if (a.sig_ == 0) return b;
     Unpacked x = Unpack(a), y = Unpack(b);
-    std::uint32_t sign = a.se_ & kSign;
-    if (((a.se_ ^ b.se_) & kSign) == 0) {
+    std::uint32_t sign = a.sign_;
+    if (a.sign_ == b.sign_) {
       if (x.e < y.e) {
         const Unpacked t = x;
         x = y;
@@ -531,7 +579,20 @@ class SoftExtended {
     return RoundPack(sign, x.e - static_cast<int>(shift), d.hi, d.lo);
   }
 
-  std::uint32_t se_ = 0;  // 16 bits used; a full register is cheaper to write
+  // The sign bit in its x87 place, the biased exponent of a normal value, or
+  // one of two classes far outside the normal range: then the exponent sum
+  // and difference in the fast paths leave the range too, and one check of
+  // the result sends every zero, subnormal, infinity and NaN to the slow paths.
+  static constexpr int kLowClass = -(1 << 20);  // field 0: zero or subnormal
+  static constexpr int kHighClass = 1 << 20;    // field 0x7FFF: infinity or NaN
+
+  // The x87 sign and exponent field.
+  constexpr std::uint32_t se() const {
+    return sign_ | static_cast<std::uint32_t>(exp_ < 1 ? 0 : exp_ > kMaxExponent - 1 ? kMaxExponent : exp_);
+  }
+
+  std::int32_t exp_ = kLowClass;
+  std::uint32_t sign_ = 0;
   std::uint64_t sig_ = 0;
 };
 

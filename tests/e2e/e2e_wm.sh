@@ -6,9 +6,13 @@
 # its commands), Alt+F4 closes that window only; the help window stays mapped
 # through the help commands in quick succession; maximise, restore, minimise,
 # and resize and move by the window manager are followed, and the plot
-# windows draw their picture anew after each.
+# windows draw their picture anew after each: after every step that leaves
+# one in view, its client area on a screenshot is, pixel for pixel, the
+# picture the program draws offscreen at that size (the part under other
+# windows left out).
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
+source "$here/pixels_lib.sh"
 [ -n "$E2E_WM" ] || fail "E2E_WM names no window manager"
 command -v wmctrl >/dev/null 2>&1 || fail "wmctrl is not installed"
 
@@ -26,6 +30,7 @@ stacking() {
 }
 in_front() { [ "$(stacking | grep -xE "$(($1))|$(($2))" | tail -n1)" = "$(($1))" ]; }
 
+e2e_window_closed_id() { ! mapped "$1"; }
 mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 wm_normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
 wm_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
@@ -38,6 +43,10 @@ outer_of() {
   echo "$OUT_X $OUT_Y $OUT_W $OUT_H"
 }
 outer_is() { [ "$(outer_of "$1")" = "$2" ]; }
+# The place and the size of a client area (functions: e2e_wait_for asks again
+# each time).
+client_x_is() { e2e_geometry "$1" && [ "$WIN_X" = "$2" ]; }
+client_size_is() { e2e_geometry "$1" && [ "$WIN_W $WIN_H" = "$2" ]; }
 
 # The grid plot shows its horizontal axis through the middle of its client
 # area (checked left of x = 505, where no other window of the program ever
@@ -46,8 +55,9 @@ outer_is() { [ "$(outer_of "$1")" = "$2" ]; }
 expect_grid_picture() {
   local id=$1 what=$2 curve=${3:-curve} shot cy x0 w dark red
   shot="grid-$(echo "$what" | tr -c 'a-z0-9' '-')"
-  sleep 0.5
-  e2e_shot "$shot"
+  expect_plot_pixels "$id" grid "$what"
+  # The screenshot that matched.
+  cp "$E2E_DIR/pixels.png" "$E2E_DIR/$shot.png"
   e2e_geometry "$id"
   cy=$((WIN_Y + WIN_H / 2))
   x0=$((WIN_X > 0 ? WIN_X : 0))
@@ -104,6 +114,7 @@ e2e_press Button2
 AUTO=$(e2e_wait_window "ГРАФИК(вариант2)")
 expect_active "$PANEL" "вариант2" "the control panel"
 e2e_wait_geometry "$AUTO" 513 24 505 385 || fail "вариант2 is not at its place: $(outer_of "$AUTO")"
+expect_plot_pixels "$AUTO" auto "вариант2"
 for id in "$GRID" "$AUTO"; do
   xprop -id "$id" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "window $id has no icon"
 done
@@ -112,6 +123,8 @@ e2e_press Button1
 expect_active "$PANEL" "вариант1 again" "the control panel"
 e2e_press Button2
 expect_active "$PANEL" "вариант2 again" "the control panel"
+expect_plot_pixels "$GRID" grid "both plot buttons again"
+expect_plot_pixels "$AUTO" auto "both plot buttons again"
 note "the control panel is active after each plot button"
 
 # --- the help window: in front and active; Alt+F4 closes it only -----------
@@ -119,11 +132,13 @@ e2e_choose "$PANEL" 1 0 2
 HELP=$(e2e_wait_window Form4)
 expect_active "$HELP" "о программе" "the help window"
 e2e_wait_for 5 in_front "$HELP" "$PANEL" || fail "the help window is behind the control panel"
+expect_plot_pixels "$GRID" grid "о программе"
 xdotool key alt+F4
 e2e_wait_for 5 e2e_window_gone Form4 || fail "Alt+F4 did not close the help window"
 sleep 0.5
 e2e_program_running || fail "Alt+F4 on the help window ended the program"
 mapped "$PANEL" || fail "Alt+F4 on the help window closed the control panel"
+expect_plot_pixels "$GRID" grid "Alt+F4 on the help window"
 note "Alt+F4 closes the help window only"
 
 # Moved out of the way of the control panel's menu bar by the window
@@ -131,8 +146,10 @@ note "Alt+F4 closes the help window only"
 e2e_choose "$PANEL" 1 0 2
 HELP=$(e2e_wait_window Form4)
 wmctrl -i -r "$HELP" -e 0,760,40,-1,-1
-e2e_wait_for 5 test "$(e2e_geometry "$HELP"; echo "$WIN_X")" = "760" || fail "the help window did not move"
+e2e_wait_for 5 client_x_is "$HELP" 760 || fail "the help window did not move: $(outer_of "$HELP")"
 help_outer=$(outer_of "$HELP")
+expect_plot_pixels "$GRID" grid "the help window moved away"
+expect_plot_pixels "$AUTO" auto "the help window moved over it"
 # The move uncovered the grid plot, whose paint brings the control panel
 # forward; the help command brings the help window back in front.
 e2e_choose "$PANEL" 1 0 2
@@ -151,8 +168,11 @@ for i in 1 2 3 4 5 6; do
   [ "$(outer_of "$HELP")" = "$help_outer" ] || fail "help command $i put the help window at $(outer_of "$HELP"), not $help_outer"
 done
 note "the help window stays mapped and active through six help commands"
+expect_plot_pixels "$GRID" grid "six help commands"
+expect_plot_pixels "$AUTO" auto "six help commands"
 e2e_close "$HELP"
 e2e_wait_for 5 e2e_window_gone Form4 || fail "closing the help window did not hide it"
+expect_plot_pixels "$AUTO" auto "the help window closed by its close box"
 
 # --- maximise and restore, minimise and restore, resize and move ----------
 # The client area and the title bar on the screen (icewm keeps the borders
@@ -164,6 +184,11 @@ screen_fits() {
     [ $((WIN_X + WIN_W)) -le 1280 ] && [ $((WIN_Y + WIN_H)) -le 1024 ]
 }
 for id in "$GRID" "$AUTO" "$PANEL"; do
+  case $id in
+    "$GRID") name=вариант1 ;;
+    "$AUTO") name=вариант2 ;;
+    *) name="the control panel" ;;
+  esac
   before=$(outer_of "$id")
   wmctrl -i -r "$id" -b add,maximized_vert,maximized_horz
   e2e_wait_for 5 maximised "$id" || fail "window $id did not maximise"
@@ -171,10 +196,14 @@ for id in "$GRID" "$AUTO" "$PANEL"; do
   maximised "$id" || fail "window $id lost its maximised state"
   screen_fits "$id" || fail "maximised window $id runs off the screen: $(outer_of "$id")"
   [ "$id" = "$GRID" ] && expect_grid_picture "$id" "maximise" no-curve
+  [ "$id" = "$AUTO" ] && expect_plot_pixels "$id" auto "maximise"
   wmctrl -i -r "$id" -b remove,maximized_vert,maximized_horz
   e2e_wait_for 5 not_maximised "$id" || fail "window $id was not restored"
   e2e_wait_for 5 outer_is "$id" "$before" || fail "window $id restored to $(outer_of "$id"), not $before"
   [ "$id" = "$GRID" ] && expect_grid_picture "$id" "restore"
+  # Both plots, uncovered by the maximised window going back.
+  [ "$id" != "$GRID" ] && expect_plot_pixels "$GRID" grid "the restore of $name"
+  expect_plot_pixels "$AUTO" auto "the restore of $name"
 
   xdotool windowminimize "$id"
   e2e_wait_for 5 wm_iconic "$id" || fail "window $id did not minimise"
@@ -182,23 +211,54 @@ for id in "$GRID" "$AUTO" "$PANEL"; do
   e2e_wait_for 5 wm_normal "$id" || fail "window $id did not come back from minimised"
   e2e_wait_for 5 outer_is "$id" "$before" || fail "window $id came back at $(outer_of "$id"), not $before"
   [ "$id" = "$GRID" ] && expect_grid_picture "$id" "minimise and restore"
+  [ "$id" = "$AUTO" ] && expect_plot_pixels "$id" auto "minimise and restore"
 done
 note "maximise, restore, minimise and restore followed"
 
 # Resized and moved by the window manager: the record follows, the picture
 # is drawn for the new size.
-wmctrl -i -r "$GRID" -e 0,100,60,600,500
-e2e_wait_for 5 test "$(e2e_geometry "$GRID"; echo "$WIN_W $WIN_H")" = "600 500" ||
+wmctrl -i -r "$GRID" -e 0,100,60,560,470
+e2e_wait_for 5 client_size_is "$GRID" "560 470" ||
   fail "the window manager did not resize вариант1: $(outer_of "$GRID")"
 expect_grid_picture "$GRID" "resize by the window manager"
+# Sizes in quick succession, as a drag gives them: the picture is the one
+# of the last.
+for size in 300,300 700,650 450,520 600,500; do wmctrl -i -r "$GRID" -e "0,100,60,$size"; done
+e2e_wait_for 5 client_size_is "$GRID" "600 500" ||
+  fail "the window manager did not resize вариант1 to the last size: $(outer_of "$GRID")"
+expect_grid_picture "$GRID" "resizes in quick succession"
+# It reaches under вариант2 now, which keeps its picture.
+expect_plot_pixels "$AUTO" auto "вариант1 resized under it"
+# Moved alone by the window manager: the picture moves along, unchanged.
+wmctrl -i -r "$AUTO" -e 0,560,80,-1,-1
+e2e_wait_for 5 client_x_is "$AUTO" 560 ||
+  fail "the window manager did not move вариант2: $(outer_of "$AUTO")"
+expect_plot_pixels "$AUTO" auto "move by the window manager"
 # Covered by the help window and uncovered again.
 e2e_choose "$PANEL" 1 0 2
 HELP=$(e2e_wait_window Form4)
 wmctrl -i -r "$HELP" -e 0,150,100,-1,-1
-sleep 0.5
+e2e_wait_for 5 client_x_is "$HELP" 150 || fail "the help window did not move: $(outer_of "$HELP")"
+expect_plot_pixels "$GRID" grid "covered by the help window"
 e2e_close "$HELP"
 e2e_wait_for 5 e2e_window_gone Form4 || fail "closing the help window did not hide it"
 expect_grid_picture "$GRID" "uncover"
+expect_plot_pixels "$AUTO" auto "uncover"
+# Covered by a window of another program, over both plots, and uncovered:
+# only the window system's exposes tell the program.
+xmessage -name polyplot-cover -geometry 300x200+450+150 "cover" >/dev/null 2>&1 &
+cover_pid=$!
+cover_window() { xdotool search --onlyvisible --classname '^polyplot-cover$' 2>/dev/null | head -n1; }
+cover_shown() { [ -n "$(cover_window)" ]; }
+e2e_wait_for 5 cover_shown || fail "the covering window did not come up"
+COVER=$(cover_window)
+expect_plot_pixels "$GRID" grid "covered by another program's window"
+expect_plot_pixels "$AUTO" auto "covered by another program's window"
+kill "$cover_pid"
+wait "$cover_pid" 2>/dev/null
+e2e_wait_for 5 e2e_window_closed_id "$COVER" || fail "the covering window stayed"
+expect_plot_pixels "$GRID" grid "uncovered by another program's window"
+expect_plot_pixels "$AUTO" auto "uncovered by another program's window"
 # The plot button draws it anew where the user left it.
 e2e_press Button1
 sleep 0.5
@@ -211,6 +271,8 @@ expect_grid_picture "$GRID" "вариант1 after a resize"
 e2e_close "$GRID"
 e2e_wait_for 5 e2e_window_gone "ГРАФИК(вариант1)" || fail "closing вариант1 did not hide it"
 e2e_program_running || fail "closing вариант1 ended the program"
+# What it covered of вариант2 is drawn again.
+expect_plot_pixels "$AUTO" auto "вариант1 closed by its close box"
 e2e_close "$PANEL"
 e2e_wait_exit 10 || fail "closing the control panel did not end the program"
 note "ok"

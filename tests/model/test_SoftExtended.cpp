@@ -562,6 +562,54 @@ TEST(SoftExtendedVsX87, RoundToInt64) {
   });
 }
 
+// Each result fed into the next operation as the operation left it, not
+// through FromBits: what a fast path stores must behave as its bits do in
+// every later operation, the slow paths included.
+TEST(SoftExtendedVsX87, Chains) {
+  RunPairs("chains", [](Rng& r, Tally& t) {
+    Soft soft = r.Coin() ? Pattern(r) : Finite(r, r.Between(kBias - 100, kBias + 100));
+    long double hard = Hard(soft);
+    std::string steps = Hex(soft);
+    for (int step = 0; step < 4; ++step) {
+      const int e = Exponent(soft);
+      Soft b;  // near the current value, or where its sum or product leaves the normal range
+      switch (r.Below(6)) {
+        case 0: b = Finite(r, e + r.Between(-70, 70)); break;
+        case 1: b = Finite(r, kTop + kBias - e + r.Between(-2, 2)); break;
+        case 2: b = Finite(r, kBias - e + r.Between(-70, 3)); break;
+        case 3: b = Special(r); break;
+        case 4: b = soft; break;
+        default: b = Pattern(r); break;
+      }
+      const char* op = "";
+      switch (r.Below(7)) {
+        case 0: op = "+"; soft = soft + b; hard = hard + Hard(b); break;
+        case 1: op = "-"; soft = soft - b; hard = hard - Hard(b); break;
+        case 2: op = "*"; soft = soft * b; hard = hard * Hard(b); break;
+        case 3: op = "/"; soft = soft / b; hard = hard / Hard(b); break;
+        case 4: op = "b-"; soft = b - soft; hard = Hard(b) - hard; break;
+        case 5: op = "neg"; soft = -soft; hard = -hard; break;
+        default: {  // through double and back
+          op = "dbl";
+          soft = Soft(static_cast<double>(soft));
+          hard = static_cast<long double>(static_cast<double>(hard));
+          break;
+        }
+      }
+      const Soft ref = FromHard(hard);
+      steps += std::string(" ") + op + " " + Hex(b) + " = " + Hex(soft);
+      const bool same = Same(soft, ref) && (soft < b) == (hard < Hard(b)) && (soft == b) == (hard == Hard(b));
+      t.Check(same, NotFinite(ref), [&] { return steps + ", x87 " + Hex(ref); });
+      if (!same) break;
+      if (r.Below(4) == 0 || (NotFinite(ref) && r.Coin())) {  // sometimes start again from a plain value
+        soft = Pattern(r);
+        hard = Hard(soft);
+        steps = Hex(soft);
+      }
+    }
+  });
+}
+
 // A few values worked out by hand, so that a wrong reference shows too.
 TEST(SoftExtended, KnownBits) {
   struct Row {

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Native Wayland in a Wayland session (mutter, nested in the test's own
+# Xvfb): with no X server named, the program takes Qt's Wayland platform by
+# itself. mutter places its windows there, and it still works: the control
+# panel shows the title picture, and "файл" / "запустить" turns it into the
+# entry panels where it stands. A QT_QPA_PLATFORM=wayland of the user's
+# holds with XWayland at hand too.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh" "$@"
+source "$here/wayland_lib.sh"
+
+start=$(date +%s.%N)
+wl_start_session
+# The screen without the program, to find its windows on.
+wl_park
+wl_shot empty
+
+wl_start_program -u DISPLAY -u XAUTHORITY
+
+# Sets BOX_* to the program's windows on the session's screen, once two
+# screenshots in a row agree (mutter animates a window coming up).
+last=""
+wl_settled() {
+  e2e_program_running || fail "the program ended"
+  wl_park
+  wl_shot now
+  wl_diff_box empty now || { last=""; return 1; }
+  local box="$BOX_X $BOX_Y $BOX_W $BOX_H"
+  [ "$box" = "$last" ] && return 0
+  last=$box
+  return 1
+}
+e2e_wait_for 20 wl_settled || fail "no window of the program on the session's screen"
+# Client area and Qt's own window decoration.
+[ "$BOX_W" -ge 1024 ] && [ "$BOX_W" -le 1040 ] && [ "$BOX_H" -ge 719 ] && [ "$BOX_H" -le 780 ] ||
+  fail "the control panel is ${BOX_W}x$BOX_H on the screen, want about 1024x719 and a decoration"
+[ -z "$(e2e_program_windows)" ] || fail "the program opened X windows: it did not take Wayland"
+read -r px py pw ph <<<"$BOX_X $BOX_Y $BOX_W $BOX_H"
+note "the program took Wayland; mutter put the control panel at $px,$py (${pw}x$ph on the screen)"
+cp "$E2E_DIR/now.png" "$E2E_DIR/title.png"
+
+# The top of the title picture: the first colourful row of the middle
+# column, below the decoration and the menu bar.
+pic=$(e2e_pixels title $((px + pw / 2)) "$py" 1 120 |
+  awk -v y0="$py" '{ lo = $1; hi = $1; for (i = 2; i <= 3; i++) { if ($i < lo) lo = $i; if ($i > hi) hi = $i } }
+    hi - lo > 40 { print NR - 1 + y0; exit }')
+[ -n "$pic" ] || fail "no title picture in the control panel"
+read -r sr sg sb < <(e2e_mean title $((px + 8)) $((pic + 8)) $((pw - 16)) 600)
+read -r wr wg wb < <(convert "$here/../../assets/title.bmp" -format '%[fx:int(255*mean.r+.5)] %[fx:int(255*mean.g+.5)] %[fx:int(255*mean.b+.5)]' info:)
+for c in r g b; do
+  s=$((s$c)) w=$((w$c))
+  [ $((s - w)) -le 25 ] && [ $((w - s)) -le 25 ] || fail "the client area ($sr $sg $sb) does not show the title picture ($wr $wg $wb)"
+done
+
+# "файл": the first item of the menu bar, just above the picture.
+MENU_RUNS=$(e2e_text_runs title "$px" $((pic - 17)) "$pw" 14 7)
+x=$(e2e_run_centre 0) || fail "no menu bar above the picture"
+e2e_click "$x" $((pic - 10))
+wl_park
+# Its drop-down: what changed below the menu bar, alike on two screenshots.
+last=""
+wl_dropdown() {
+  wl_shot menu
+  wl_diff_box title menu "$px" "$pic" "$pw" 200 || return 1
+  [ "$BOX_X $BOX_Y $BOX_W $BOX_H" = "$last" ] && return 0
+  last="$BOX_X $BOX_Y $BOX_W $BOX_H"
+  return 1
+}
+e2e_wait_for 5 wl_dropdown || fail "no drop-down menu under файл"
+note "drop-down menu ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y"
+e2e_click $((BOX_X + BOX_W / 2)) $((BOX_Y + BOX_H / 2))
+
+# The panel shrinks to its working size where mutter put it.
+last=""
+wl_launched() { wl_settled && [ "$BOX_W" -lt 600 ]; }
+e2e_wait_for 20 wl_launched || fail "запустить did not shrink the control panel (${BOX_W}x$BOX_H on the screen)"
+[ "$BOX_X,$BOX_Y" = "$px,$py" ] || fail "after запустить the control panel is at $BOX_X,$BOX_Y, not where it stood ($px,$py)"
+[ "$BOX_W" -ge 502 ] && [ "$BOX_W" -le 520 ] || fail "after запустить the control panel is $BOX_W px wide on the screen, want about 502"
+sky=$(e2e_count_colour now "$BOX_X" "$BOX_Y" "$BOX_W" "$BOX_H" 166 202 240)
+teal=$(e2e_count_colour now "$BOX_X" "$BOX_Y" "$BOX_W" "$BOX_H" 0 128 128)
+olive=$(e2e_count_colour now "$BOX_X" "$BOX_Y" "$BOX_W" "$BOX_H" 128 128 0)
+note "after запустить: ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y; sky blue $sky, teal $teal, olive $olive"
+[ "$sky" -gt 10000 ] || fail "Panel1 and Panel5 (sky blue) are not showing"
+[ "$teal" -gt 5000 ] || fail "Panel3 (teal) is not showing"
+[ "$olive" -gt 1000 ] || fail "Panel4 (olive) is not showing"
+e2e_program_running || fail "the program ended"
+
+# Wayland set by the user is kept although XWayland answers at $DISPLAY.
+e2e_stop_program
+wl_gone() {
+  wl_park
+  wl_shot now
+  ! wl_diff_box empty now
+}
+e2e_wait_for 10 wl_gone || fail "the program's windows stay on the screen after it ended"
+wl_start_program QT_QPA_PLATFORM=wayland
+last=""
+e2e_wait_for 20 wl_settled || fail "with QT_QPA_PLATFORM=wayland no window of the program on the session's screen"
+[ "$BOX_X $BOX_Y $BOX_W $BOX_H" = "$px $py $pw $ph" ] ||
+  fail "with QT_QPA_PLATFORM=wayland the control panel is ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y, not as before"
+[ -z "$(e2e_program_windows)" ] || fail "with QT_QPA_PLATFORM=wayland the program opened X windows"
+note "QT_QPA_PLATFORM=wayland kept beside XWayland at $DISPLAY"
+e2e_program_running || fail "the program ended"
+note "ok in $(wl_since "$start") s"

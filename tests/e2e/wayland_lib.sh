@@ -1,0 +1,171 @@
+# A Wayland session for the end-to-end tests, on top of lib.sh: mutter as
+# the compositor, nested in the test's own Xvfb, with its XWayland and a
+# session bus of its own. A script sources lib.sh, then this file, and calls
+# wl_start_session; everything started is ended on exit.
+
+for tool in mutter Xwayland dbus-daemon; do
+  command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
+done
+
+WL_DBUS_PID=""
+WL_MUTTER_PID=""
+WL_XWAYLAND_PID=""
+WL_NAME=polyplot-wayland
+
+# Ends a process started here: TERM, then KILL if it has not gone in 5 s.
+wl_end() {
+  local pid=$1 tries=50
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  while [ "$tries" -gt 0 ] && kill -0 "$pid" 2>/dev/null; do
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  kill -0 "$pid" 2>/dev/null && kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# The program first, then the compositor (it ends its XWayland), its bus,
+# and what the library started.
+wl_cleanup() {
+  local rc=$?
+  set +e
+  wl_end "$E2E_PROG_PID"
+  E2E_PROG_PID=""
+  wl_end "$WL_MUTTER_PID"
+  # Not a child of this shell: killed only should mutter have left it, and
+  # only while that number is still this session's XWayland.
+  if [ -n "$WL_XWAYLAND_PID" ] &&
+    tr '\0' '\n' 2>/dev/null <"/proc/$WL_XWAYLAND_PID/cmdline" | grep -qxF -- "$XW_AUTH"; then
+    kill -KILL "$WL_XWAYLAND_PID" 2>/dev/null
+  fi
+  wl_end "$WL_DBUS_PID"
+  (exit "$rc")
+  e2e_cleanup
+}
+trap wl_cleanup EXIT
+
+# The compositor's output is a window of the test's X server; the screen of
+# the session is taken from there (XWayland has no root window to read).
+wl_shot() {
+  sleep 0.3
+  # The fastest zlib level: the desktop's gradient takes seconds at the
+  # default one.
+  DISPLAY=$HOST_DISPLAY env -u XAUTHORITY import -window root -quality 10 "$E2E_DIR/$1.png" ||
+    fail "screenshot $1 failed"
+}
+
+# The mouse and the keys go through the compositor, as a user's do: into
+# the test's X server, whose input mutter reads, and from mutter to
+# XWayland. (xdotool on XWayland would reach the X clients only, and never
+# mutter's own focus and key bindings.)
+wl_xdotool() { DISPLAY=$HOST_DISPLAY env -u XAUTHORITY xdotool "$@"; }
+e2e_click() {
+  wl_xdotool mousemove --sync "$1" "$2" click 1
+  sleep 0.2
+}
+
+# e2e_choose with the session's screenshot.
+wl_choose() {
+  local id=$1 menu=$2 index=$3 count=$4 x
+  wl_shot menubar
+  e2e_menu_runs "$id" menubar
+  x=$(e2e_run_centre "$menu") || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
+  e2e_geometry "$id"
+  e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count"
+}
+
+wl_xwayland_answers() { xdpyinfo >/dev/null 2>&1; }
+
+# The XWayland that mutter started, and the display and cookie it serves.
+wl_find_xwayland() {
+  local pid
+  pid=$(pgrep -x -P "$WL_MUTTER_PID" Xwayland | head -n1)
+  [ -n "$pid" ] || return 1
+  local -a args
+  mapfile -d '' -t args 2>/dev/null <"/proc/$pid/cmdline" || return 1
+  local i display="" auth=""
+  for ((i = 1; i < ${#args[@]}; i++)); do
+    case ${args[i]} in
+      :*) display=${args[i]} ;;
+      -auth) auth=${args[i + 1]:-} ;;
+    esac
+  done
+  [ -n "$display" ] && [ -n "$auth" ] && [ -s "$auth" ] || return 1
+  WL_XWAYLAND_PID=$pid XW_DISPLAY=$display XW_AUTH=$auth
+}
+
+# Seconds since a time taken with `date +%s.%N`, to a tenth.
+wl_since() { awk -v s="$1" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }'; }
+
+# Starts the session. Sets HOST_DISPLAY (the test's X server, where the
+# session's screen is), WL_RUNTIME, WL_BUS and WL_NAME (its runtime
+# directory, bus and Wayland display) and DISPLAY and XAUTHORITY to its
+# XWayland.
+wl_start_session() {
+  local started output
+  started=$(date +%s.%N)
+  # The compositor is the window manager here.
+  E2E_WM=""
+  e2e_start_xvfb
+  HOST_DISPLAY=$DISPLAY
+
+  # A session of its own: runtime directory, bus, settings in memory.
+  WL_RUNTIME="$E2E_DIR/runtime"
+  mkdir -m 700 "$WL_RUNTIME"
+  : >"$E2E_DIR/bus"
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WL_RUNTIME/bus" --print-address=3 \
+    3>"$E2E_DIR/bus" >"$E2E_DIR/dbus.log" 2>&1 &
+  WL_DBUS_PID=$!
+  e2e_wait_for 10 test -s "$E2E_DIR/bus" || fail "the session bus did not start: $(cat "$E2E_DIR/dbus.log")"
+  WL_BUS=$(head -n1 "$E2E_DIR/bus")
+
+  # mutter's output is as large as the screen the program is laid out for.
+  env -u WAYLAND_DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM \
+    HOME="$E2E_DIR" XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_CONFIG_HOME="$E2E_DIR/config" \
+    DBUS_SESSION_BUS_ADDRESS="$WL_BUS" GSETTINGS_BACKEND=memory \
+    MUTTER_DEBUG_DUMMY_MODE_SPECS=1280x1024 \
+    mutter --nested --wayland --wayland-display="$WL_NAME" >"$E2E_DIR/mutter.log" 2>&1 &
+  WL_MUTTER_PID=$!
+  e2e_wait_for 20 wl_find_xwayland || fail "mutter started no XWayland: $(cat "$E2E_DIR/mutter.log")"
+  e2e_wait_for 10 test -S "$WL_RUNTIME/$WL_NAME" || fail "mutter made no Wayland display: $(cat "$E2E_DIR/mutter.log")"
+  export DISPLAY=$XW_DISPLAY XAUTHORITY=$XW_AUTH
+  e2e_wait_for 20 wl_xwayland_answers || fail "XWayland at $DISPLAY does not answer: $(cat "$E2E_DIR/mutter.log")"
+  # Its X window manager is up once it names itself.
+  e2e_wait_for 20 e2e_wm_running || fail "mutter's X window manager did not start: $(cat "$E2E_DIR/mutter.log")"
+  # The session's screen lies over the test's X server's, point for point.
+  output=$(DISPLAY=$HOST_DISPLAY env -u XAUTHORITY xwininfo -root -tree | awk '$2 == "\"mutter\":" { print $(NF - 1) }' | head -n1)
+  [ "$output" = "1280x1024+0+0" ] || fail "mutter's output is at '$output', want 1280x1024+0+0"
+  note "mutter: Wayland display $WL_NAME, XWayland $DISPLAY, $(wl_since "$started") s to start"
+}
+
+# Starts the program as the desktop of a Wayland session starts it, under
+# the Russian locale; arguments go to `env` first (say, -u DISPLAY).
+wl_start_program() {
+  env -u QT_QPA_PLATFORM -u LANGUAGE "$@" \
+    WAYLAND_DISPLAY="$WL_NAME" XDG_RUNTIME_DIR="$WL_RUNTIME" XDG_SESSION_TYPE=wayland \
+    DBUS_SESSION_BUS_ADDRESS="$WL_BUS" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 \
+    "$E2E_PROG" >"$E2E_DIR/prog.log" 2>&1 &
+  E2E_PROG_PID=$!
+}
+
+# The pointer out of the way, at the bottom right corner of the screen.
+# (xdotool's --sync waits for a motion, and there is none when it is there.)
+wl_park() {
+  [ "$(wl_xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" = "x:1279 y:1023" ] ||
+    wl_xdotool mousemove --sync 1279 1023
+}
+
+# Sets BOX_X BOX_Y BOX_W BOX_H to the bounds of what differs between two
+# screenshots inside the rectangle x y w h (the whole screen when left out);
+# fails when nothing does (convert warns then that there is no box).
+wl_diff_box() {
+  local x=${3:-0} y=${4:-0} w=${5:-1280} h=${6:-1024} max box
+  read -r max box < <(convert "$E2E_DIR/$1.png" "$E2E_DIR/$2.png" -compose difference -composite \
+    -crop "${w}x${h}+$x+$y" +repage -colorspace gray -threshold 1% -format '%[fx:maxima] %@' info: 2>/dev/null)
+  [ -n "$box" ] && [ "$max" != 0 ] || return 1
+  [[ $box =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || return 1
+  BOX_W=${BASH_REMATCH[1]} BOX_H=${BASH_REMATCH[2]}
+  BOX_X=$((x + BASH_REMATCH[3])) BOX_Y=$((y + BASH_REMATCH[4]))
+}

@@ -1,0 +1,177 @@
+// The picture a plot window shows, drawn by the program's own forms on the
+// offscreen platform, for the end-to-end scripts to hold a screenshot
+// against:
+//
+//   plot_image OUT.ppm grid CW CH [EditN=TEXT ...]
+//   plot_image OUT.ppm auto CW CH W [EditN=TEXT ...]
+//
+// CW CH: the client size; W: the auto-scaled window's outer width, which its
+// picture is scaled by. The control panel is launched, takes the texts given
+// (the others keep their start-up texts), its entry buttons are pressed in
+// turn, the plot window is brought to the size and its plot button pressed.
+// Writes the window's client area as a binary PPM. Run it under the
+// program's locale: the decimal separator comes from there.
+//
+// The offscreen frame is the nominal one (8 px wide): the auto-scaled plot
+// is drawn W - 8 px wide. Where a window manager's frame is narrower, the
+// columns from W - 8 on take the window colour, which is all the plot draws
+// there unless a value label runs that far; a note on stderr says so.
+// Reports of the press go to stderr; the image is written anyway.
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/Application.h"
+#include "plot/CetUnit.h"
+#include "plot/GrUnit.h"
+#include "ui/MainUnit.h"
+#include "ui/helpUnit.h"
+
+namespace {
+
+// The nominal frame of the offscreen platform.
+constexpr int kFrameW = 8;
+constexpr int kFrameH = 27;
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: plot_image OUT.ppm grid CW CH [EditN=TEXT ...]\n"
+               "       plot_image OUT.ppm auto CW CH W [EditN=TEXT ...]\n");
+  return 2;
+}
+
+bool ReadSize(const char* text, int& v) {
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n < 1 || n > 100000) return false;
+  v = static_cast<int>(n);
+  return true;
+}
+
+TEdit* EditNamed(const std::string& name) {
+  TEdit* const edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4, Form1->Edit5,
+                          Form1->Edit6, Form1->Edit7, Form1->Edit8, Form1->Edit9};
+  if (name.size() == 5 && name.compare(0, 4, "Edit") == 0 && name[4] >= '1' && name[4] <= '9')
+    return edits[name[4] - '1'];
+  return nullptr;
+}
+
+void Settle() {
+  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
+}
+
+// False when the button is disabled (an entry before it was refused).
+bool Click(TButton* button) {
+  if (!button->Enabled()) return false;
+  button->Click();
+  Settle();
+  return true;
+}
+
+// The image's first `drawn` columns, then up to `width` the colour `rest`
+// ($00BBGGRR).
+bool WritePpm(const QImage& image, int drawn, int width, TColor rest, const char* path) {
+  FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) return false;
+  std::fprintf(out, "P6\n%d %d\n255\n", width, image.height());
+  std::string row(static_cast<std::size_t>(width) * 3, '\0');
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* px = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const auto i = static_cast<std::size_t>(x) * 3;
+      if (x < drawn) {
+        row[i] = static_cast<char>(qRed(px[x]));
+        row[i + 1] = static_cast<char>(qGreen(px[x]));
+        row[i + 2] = static_cast<char>(qBlue(px[x]));
+      } else {
+        row[i] = static_cast<char>(rest & 0xff);
+        row[i + 1] = static_cast<char>((rest >> 8) & 0xff);
+        row[i + 2] = static_cast<char>((rest >> 16) & 0xff);
+      }
+    }
+    std::fwrite(row.data(), 1, row.size(), out);
+  }
+  return std::fclose(out) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) return Usage();
+  const char* outPath = argv[1];
+  const std::string kind = argv[2];
+  int cw = 0, ch = 0, outerW = 0;
+  if ((kind != "grid" && kind != "auto") || !ReadSize(argv[3], cw) || !ReadSize(argv[4], ch)) return Usage();
+  int next = 5;
+  if (kind == "auto") {
+    if (argc < 6 || !ReadSize(argv[5], outerW) || outerW <= kFrameW) return Usage();
+    next = 6;
+  }
+
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  int qtArgc = 1;
+  if (!Application->Initialize(qtArgc, argv)) return 2;
+  SetReportSink([](const std::string&, const std::string& text) { std::fprintf(stderr, "report: %s\n", text.c_str()); });
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Application->CreateForm(Form4);
+  Form1->Show();
+  Settle();
+  Form1->N2->Click();
+  Settle();
+
+  for (int i = next; i < argc; ++i) {
+    const char* eq = std::strchr(argv[i], '=');
+    TEdit* edit = eq == nullptr ? nullptr : EditNamed(std::string(argv[i], static_cast<std::size_t>(eq - argv[i])));
+    if (edit == nullptr) return Usage();
+    edit->SetText(eq + 1);
+  }
+  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
+    if (!Click(b)) {
+      std::fprintf(stderr, "plot_image: an entry button is disabled\n");
+      return 3;
+    }
+  }
+
+  TForm* form = Form2;
+  TButton* button = Form1->Button1;
+  int drawn = cw;
+  if (kind == "grid") {
+    Form2->SetBounds(Form2->Left(), Form2->Top(), cw + kFrameW, ch + kFrameH);
+  } else {
+    form = Form3;
+    button = Form1->Button2;
+    Form3->SetBounds(Form3->Left(), Form3->Top(), outerW, ch + kFrameH);
+    drawn = std::min(cw, outerW - kFrameW);
+  }
+  Settle();
+  if (!Click(button)) {
+    std::fprintf(stderr, "plot_image: the plot button is disabled\n");
+    return 3;
+  }
+
+  const QImage image = form->Canvas()->Image().copy();
+  if (image.height() != ch || image.width() < drawn) {
+    std::fprintf(stderr, "plot_image: the window drew %dx%d, not %dx%d\n", image.width(), image.height(), drawn, ch);
+    return 3;
+  }
+  // The window colour as the window's own fill gives it.
+  TCanvas* canvas = form->Canvas();
+  canvas->Brush.Color = form->Color();
+  canvas->FillRect(TRect{0, 0, 1, 1});
+  const TColor rest = canvas->Pixel(0, 0);
+  if (drawn < cw)
+    std::fprintf(stderr, "plot_image: columns %d to %d in the window colour (the offscreen frame is wider)\n", drawn,
+                 cw - 1);
+  if (!WritePpm(image, drawn, cw, rest, outPath)) {
+    std::fprintf(stderr, "plot_image: cannot write %s\n", outPath);
+    return 2;
+  }
+  Application->DestroyForms();
+  return 0;
+}
