@@ -1,5 +1,5 @@
 // The function model's inner loops beside bare loops of the same arithmetic
-// written out by hand: what the walk check, the snapshot reads and the
+// (PolySum, a plain store): what the walk check, the snapshot reads and the
 // abstractions cost. The arguments and values are the exact reference's,
 // checked before anything is timed.
 #include <benchmark/benchmark.h>
@@ -61,19 +61,7 @@ inline double BareStore(Extended v) {
 }
 
 inline double BarePoly(double x, double a, double b, double c, double a3, double a4) {
-  const Extended X = x;
-  Extended t = a4 * X;
-  t = t * X;
-  t = t * X;
-  t = t * X;
-  Extended u = a3 * X;
-  u = u * X;
-  u = u * X;
-  Extended s = t + u;
-  s = s + (static_cast<Extended>(a) * X) * X;
-  s = s + static_cast<Extended>(b) * X;
-  s = s + c;
-  return BareStore(s);
+  return BareStore(PolySum<Extended>(x, a, b, c, a3, a4));
 }
 
 void BM_PolyValue(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "model/FloatEnv.h"
+#include "model/FunctionModel.h"
 #include "model/SoftExtended.h"
 
 namespace {
@@ -22,19 +23,7 @@ inline double Store(T v) {
 
 template <class T>
 inline double Poly(double x, double a, double b, double c, double a3, double a4) {
-  const T X = x;
-  T t = a4 * X;
-  t = t * X;
-  t = t * X;
-  t = t * X;
-  T u = a3 * X;
-  u = u * X;
-  u = u * X;
-  T s = t + u;
-  s = s + (static_cast<T>(a) * X) * X;
-  s = s + static_cast<T>(b) * X;
-  s = s + c;
-  return Store(s);
+  return Store(PolySum<T>(x, a, b, c, a3, a4));
 }
 
 struct Coefs {

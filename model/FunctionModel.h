@@ -30,23 +30,30 @@ extern TEvalCoefs EvalCoefs;
 // Copies the five coefficients of PlotParams into EvalCoefs.
 void TakeEvalSnapshot();
 
-// a4·x⁴ + a3·x³ + a·x² + b·x + c, a3 and a4 from EvalCoefs, each operation in
-// Extended, highest power first; EOverflow when the result leaves the double
-// range.
-inline double PolyValue(double x, double a, double b, double c) {
-  const Extended X = x;
-  Extended t = EvalCoefs.CoefA4 * X;
+// a4·x⁴ + a3·x³ + a·x² + b·x + c, each operation in T (an extended type:
+// the benchmarks put the software type beside the hardware one), highest power
+// first, not yet rounded to double.
+template <class T>
+inline T PolySum(double x, double a, double b, double c, double a3, double a4) {
+  const T X = x;
+  T t = a4 * X;
   t = t * X;
   t = t * X;
   t = t * X;
-  Extended u = EvalCoefs.CoefA3 * X;
+  T u = a3 * X;
   u = u * X;
   u = u * X;
-  Extended s = t + u;
-  s = s + (static_cast<Extended>(a) * X) * X;
-  s = s + static_cast<Extended>(b) * X;
+  T s = t + u;
+  s = s + (static_cast<T>(a) * X) * X;
+  s = s + static_cast<T>(b) * X;
   s = s + c;
-  return StoreDouble(s);
+  return s;
+}
+
+// The polynomial in Extended, a3 and a4 from EvalCoefs; EOverflow when the
+// result leaves the double range.
+inline double PolyValue(double x, double a, double b, double c) {
+  return StoreDouble(PolySum<Extended>(x, a, b, c, EvalCoefs.CoefA3, EvalCoefs.CoefA4));
 }
 
 // No walk visits more points than this.
