@@ -87,6 +87,9 @@ struct TForm::Impl {
   // Puts the window at the record's place and size; `handlers` false for a
   // window not in view, whose resize handler waits for a size it shows.
   void Apply(bool handlers = true);
+  // Apply for a frame learnt in place of the one taken before, outer bounds
+  // kept.
+  void CorrectFrame(bool handlers = true);
   // Takes the place, size and frame the window system gives the window now
   // into the record, without asking anything back.
   void FollowWindow();

@@ -277,14 +277,28 @@ void TForm::Impl::PrepareMap() {
   ManagerFrameExtents(window, m, true);
   // Unmapped, the window has no size a handler could see change: the show
   // paints it whole at the size it takes here.
-  if (Frame() != frameUsed) Apply(false);
+  if (Frame() != frameUsed) CorrectFrame(false);
+}
+
+void TForm::Impl::CorrectFrame(bool handlers) {
+  const int w = ClientW();
+  const int h = ClientH();
+  Apply(handlers);
+  if (ClientW() == w && ClientH() == h) return;
+  // A control that filled the client of the frame taken before fills the
+  // client of this one: the creation handler sized it so, and would have
+  // had this client had the manager's word come first. One that no longer
+  // fills it (the user has resized the window since) keeps its size.
+  for (TControl* c : form->Controls())
+    if (c->Left() == 0 && c->Top() == 0 && c->Width() == w && c->Height() == h)
+      c->SetBounds(0, 0, ClientW(), ClientH());
 }
 
 void TForm::Impl::TakeManagerFrame() {
   if (NoWindowSystem() || window == nullptr || (frameKnown && frameGeneration == ManagerGeneration())) return;
   bool known = false;
   const QMargins f = Frame(&known);
-  if (known) Apply(window->isVisible());
+  if (known) CorrectFrame(window->isVisible());
   else frameUsed = f;
 }
 
@@ -312,7 +326,7 @@ void TForm::Impl::FollowWindow() {
   if (!frameKnown && known) {
     // The first word of the manager on a window mapped with a guessed
     // frame: the window keeps the outer bounds asked, in the real frame.
-    Apply();
+    CorrectFrame();
     return;
   }
   frameKnown = known;

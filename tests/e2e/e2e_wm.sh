@@ -82,15 +82,18 @@ first=$(outer_of "$PANEL")
 e2e_sync
 [ "$(outer_of "$PANEL")" = "$first" ] || fail "the control panel moved after its first show: $(outer_of "$PANEL")"
 xprop -id "$PANEL" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (' || fail "the control panel has no icon"
-e2e_shot title
-e2e_geometry "$PANEL"
-e2e_frame "$PANEL"
 # The picture reaches the right and the bottom edge of the client area (no
 # strip of the window colour), on the part inside the screen.
-grey=$(e2e_count title $((WIN_X + WIN_W - 3)) $((WIN_Y + 40)) 3 600 '($1 - 240)^2 + ($2 - 240)^2 + ($3 - 240)^2 < 30')
-[ "$grey" -lt 60 ] || fail "the title picture leaves a strip at the right edge ($grey grey pixels)"
-grey=$(e2e_count title $((WIN_X > 0 ? WIN_X : 0)) $((WIN_Y + WIN_H - 3)) 1000 3 '($1 - 240)^2 + ($2 - 240)^2 + ($3 - 240)^2 < 30')
-[ "$grey" -lt 100 ] || fail "the title picture leaves a strip at the bottom edge ($grey grey pixels)"
+expect_title_fills() {
+  local grey
+  e2e_shot "$1"
+  e2e_geometry "$PANEL"
+  grey=$(e2e_count "$1" $((WIN_X + WIN_W - 3)) $((WIN_Y + 40)) 3 600 '($1 - 240)^2 + ($2 - 240)^2 + ($3 - 240)^2 < 30')
+  [ "$grey" -lt 60 ] || fail "$2: the title picture leaves a strip at the right edge ($grey grey pixels)"
+  grey=$(e2e_count "$1" $((WIN_X > 0 ? WIN_X : 0)) $((WIN_Y + WIN_H - 3)) 1000 3 '($1 - 240)^2 + ($2 - 240)^2 + ($3 - 240)^2 < 30')
+  [ "$grey" -lt 100 ] || fail "$2: the title picture leaves a strip at the bottom edge ($grey grey pixels)"
+}
+expect_title_fills title "the first show"
 note "first show: outer bounds $first, no jump, icon, picture fills the client"
 
 # --- запустить, the four entry buttons, both plots -------------------------
@@ -272,6 +275,23 @@ e2e_wait_for 5 e2e_window_gone "ГРАФИК(вариант1)" || fail "closing 
 e2e_program_running || fail "closing вариант1 ended the program"
 # What it covered of вариант2 is drawn again.
 expect_plot_pixels "$AUTO" auto "вариант1 closed by its close box"
+e2e_close "$PANEL"
+e2e_wait_exit 10 || fail "closing the control panel did not end the program"
+
+# A window manager that comes after the program (or whose frame answer
+# comes after the first map): the frame taken until then was a guess, and
+# the title picture still fills the client of the real one.
+kill "$E2E_WM_PID"
+wait "$E2E_WM_PID" 2>/dev/null
+E2E_WM_PID=""
+e2e_start_program ru_RU.UTF-8
+PANEL=$(e2e_wait_window "панель управления") || exit 1
+e2e_sync
+e2e_start_wm "$E2E_WM"
+framed() { xprop -id "$PANEL" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= *[0-9]'; }
+e2e_wait_for 10 framed || fail "$E2E_WM did not frame the control panel it found mapped"
+expect_title_fills title-late "$E2E_WM started after the program"
+note "$E2E_WM started after the program: the picture fills the client of its frame"
 e2e_close "$PANEL"
 e2e_wait_exit 10 || fail "closing the control panel did not end the program"
 note "ok"
