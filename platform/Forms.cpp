@@ -58,6 +58,16 @@ void FrameAnswered() {
   for (TForm* f : Stack().BackToFront()) f->impl()->TakeManagerFrame();
 }
 
+void FrameChanged(unsigned long window) {
+  for (TForm* f : Stack().BackToFront()) {
+    TForm::Impl* d = f->impl();
+    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
+      if (!d->KeepUnmapped()) d->FollowWindow();
+      return;
+    }
+  }
+}
+
 }  // namespace
 
 TForm* gMainForm = nullptr;
@@ -251,6 +261,7 @@ void TForm::Impl::Apply(bool handlers) {
                 std::max(1, width - frameUsed.left() - frameUsed.right()),
                 std::max(1, height - frameUsed.top() - frameUsed.bottom()));
   requested = g;
+  followed = false;
   window->setGeometry(g);
   LayoutChildren();
   HandleClientSize(handlers);
@@ -329,10 +340,20 @@ void TForm::Impl::FollowWindow() {
     CorrectFrame();
     return;
   }
+  if (frameKnown && known && f != frameUsed && g == requested && !followed && !ManagerSized(window)) {
+    // The manager changed its frame and nothing else on a window where the
+    // program put it (fluxbox frames a window before it has read its
+    // style; a new theme): the outer bounds stay, as they do under a new
+    // manager. Bounds the user or the manager gave (a maximised window,
+    // and the restore from there) are theirs.
+    CorrectFrame();
+    return;
+  }
   frameKnown = known;
   frameGeneration = ManagerGeneration();
   frameUsed = f;
   requested = g;
+  followed = true;
   left = g.x() - f.left();
   top = g.y() - f.top();
   width = g.width() + f.left() + f.right();
@@ -435,6 +456,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   d.window->setAttribute(Qt::WA_QuitOnClose, false);
   static const bool listening = [] {
     SetFrameExtentsListener(FrameAnswered);
+    SetFrameChangeListener(FrameChanged);
     return true;
   }();
   (void)listening;

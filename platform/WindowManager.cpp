@@ -105,6 +105,7 @@ struct ManagerState {
   QMargins frame;  // device pixels
   int generation = 0;
   std::function<void()> listener;
+  std::function<void(unsigned long)> changeListener;
 };
 
 ManagerState& State() {
@@ -137,6 +138,8 @@ class ManagerWatch : public QAbstractNativeEventFilter {
         s.frame = m;
         Notify();
       }
+    } else if (p->atom == Atom(c, "_NET_FRAME_EXTENTS") && p->state == XCB_PROPERTY_NEW_VALUE) {
+      if (s.changeListener) s.changeListener(p->window);
     } else if (p->atom == Atom(c, "_NET_SUPPORTING_WM_CHECK") && p->window == Root(c)) {
       // Another manager (or none): what the last one said no longer holds.
       s.checked = false;
@@ -162,6 +165,10 @@ void Watch() {
 int ManagerGeneration() { return State().generation; }
 
 void SetFrameExtentsListener(std::function<void()> listener) { State().listener = std::move(listener); }
+
+void SetFrameChangeListener(std::function<void(unsigned long window)> listener) {
+  State().changeListener = std::move(listener);
+}
 
 void AskFrameExtents(QWidget* window) {
   xcb_connection_t* c = Connection();
@@ -239,4 +246,25 @@ void Deiconify(QWidget* window) {
   if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return;
   xcb_map_window(c, static_cast<xcb_window_t>(window->winId()));
   xcb_flush(c);
+}
+
+bool ManagerSized(QWidget* window) {
+  xcb_connection_t* c = Connection();
+  if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return false;
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"),
+                          XCB_ATOM_ATOM, 0, 32),
+      nullptr);
+  if (r == nullptr) return false;
+  bool sized = false;
+  if (r->format == 32) {
+    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    const int n = xcb_get_property_value_length(r) / 4;
+    for (int i = 0; i < n; ++i)
+      sized = sized || states[i] == Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT") ||
+              states[i] == Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ") ||
+              states[i] == Atom(c, "_NET_WM_STATE_FULLSCREEN") || states[i] == Atom(c, "_NET_WM_STATE_HIDDEN");
+  }
+  std::free(r);
+  return sized;
 }

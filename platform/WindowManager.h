@@ -27,7 +27,13 @@ int ManagerGeneration();
 // Called on the interface thread when the window manager's frame answer
 // arrives or another window manager takes over.
 void SetFrameExtentsListener(std::function<void()> listener);
+// Called on the interface thread when the manager sets the frame of an X
+// window anew (_NET_FRAME_EXTENTS), with the window's id.
+void SetFrameChangeListener(std::function<void(unsigned long window)> listener);
 
+// Whether the window manager gives `window` its size itself: maximised,
+// full-screen or minimised (_NET_WM_STATE, read now).
+bool ManagerSized(QWidget* window);
 // Whether the window manager keeps `window` iconified (WM_STATE).
 bool Iconic(QWidget* window);
 // Brings an iconified window back as ICCCM has it: the client maps it

@@ -96,6 +96,25 @@ expect_title_fills() {
 expect_title_fills title "the first show"
 note "first show: outer bounds $first, no jump, icon, picture fills the client"
 
+# The manager changes its frame (openbox: a theme with another handle), and
+# back: the outer bounds stay, and the picture fills the new client.
+if [ "$E2E_WM" = openbox ]; then
+  frame_of() { xprop -id "$PANEL" _NET_FRAME_EXTENTS 2>/dev/null | sed 's/.*= *//'; }
+  frame_is_not() { [ "$(frame_of)" != "$1" ]; }
+  mkdir -p "$E2E_DIR/.config/openbox"
+  for theme in Mikachu Clearlooks; do
+    old=$(frame_of)
+    sed "s|<name>Clearlooks</name>|<name>$theme</name>|" /etc/xdg/openbox/rc.xml >"$E2E_DIR/.config/openbox/rc.xml"
+    HOME="$E2E_DIR" openbox --reconfigure || fail "openbox --reconfigure failed"
+    e2e_wait_for 10 frame_is_not "$old" || fail "the theme $theme left the frame at $old"
+    e2e_sync
+    e2e_wait_for 5 outer_is "$PANEL" "$first" ||
+      fail "under the theme $theme (frame $(frame_of), was $old) the control panel has the outer bounds $(outer_of "$PANEL")"
+    expect_title_fills "title-$theme" "the theme $theme"
+  done
+  note "a new frame from the manager: outer bounds kept, picture fills the client"
+fi
+
 # --- запустить, the four entry buttons, both plots -------------------------
 e2e_choose "$PANEL" 0 0 1
 e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
