@@ -23,10 +23,9 @@ void TouchDrawn(TCanvas::Impl& d, const TRasterRect& drawn) {
 void TCanvas::Impl::Resize(int w, int h, TColor fill) {
   width = std::max(0, w);
   height = std::max(0, h);
-  image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-  image.setDotsPerMeterX(3780);  // 96 pixels per inch
-  image.setDotsPerMeterY(3780);
-  image.fill(ToPixel(fill));
+  image = QImage();
+  imagePending = true;
+  pendingFill = fill;
   writable = false;
   dirty = false;
   if (inPaint) {
@@ -39,6 +38,15 @@ void TCanvas::Impl::Resize(int w, int h, TColor fill) {
     }
     paintRects = std::move(kept);
   }
+}
+
+void TCanvas::Impl::MakeImage() {
+  imagePending = false;
+  image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
+  image.setDotsPerMeterX(3780);  // 96 pixels per inch
+  image.setDotsPerMeterY(3780);
+  image.fill(ToPixel(pendingFill));
+  writable = false;
 }
 
 bool TCanvas::Impl::Drawable() const {
@@ -267,18 +275,18 @@ void TCanvas::TextOut(TCoord x, TCoord y, const std::string& text) {
 TPoint TCanvas::PenPos() const { return TPoint{impl_->penX, impl_->penY}; }
 
 TColor TCanvas::Pixel(int x, int y) const {
-  const Impl& d = *impl_;
+  Impl& d = *impl_;
   if (x < 0 || y < 0 || x >= d.width || y >= d.height) return 0xFFFFFFFF;
-  return FromPixel(d.image.pixel(x, y));
+  return FromPixel(d.Image().pixel(x, y));
 }
 
 int TCanvas::TextWidth(const std::string& text) const {
-  const QFontMetrics fm(MakeQFont(Font, false), &impl_->image);
+  const QFontMetrics fm(MakeQFont(Font, false), &impl_->Image());
   return fm.horizontalAdvance(QString::fromStdString(text));
 }
 
 int TCanvas::TextHeight() const {
-  const QFontMetrics fm(MakeQFont(Font, false), &impl_->image);
+  const QFontMetrics fm(MakeQFont(Font, false), &impl_->Image());
   return fm.height();
 }
 
@@ -291,6 +299,7 @@ TRect TCanvas::ClipRect() const {
 }
 
 const QImage& TCanvas::Image() const {
+  QImage& image = impl_->Image();
   impl_->writable = false;  // whoever reads it may keep a copy or a cache
-  return impl_->image;
+  return image;
 }

@@ -22,7 +22,17 @@ struct TCanvas::Impl {
   // font colour), by font, colours and text: the labels of a plot are the
   // same at every pass, and drawing them anew costs more than the curve.
   std::unordered_map<std::string, QImage> textCells;
+  // The image of the client size, made on first use in the colour of the
+  // last Resize: a hidden window's (three of four at start-up) costs
+  // nothing until the window is drawn or shown.
   QImage image;
+  bool imagePending = false;
+  TColor pendingFill = clWhite;
+  QImage& Image() {
+    if (imagePending) MakeImage();
+    return image;
+  }
+  void MakeImage();
   // The image's pixels, fetched through a full detach once after every time
   // Qt may have read or cached the image (a detach per pixel costs more
   // than the pixel).
@@ -30,6 +40,7 @@ struct TCanvas::Impl {
   qsizetype stride = 0;
   mutable bool writable = false;
   std::uint32_t* Bits() {
+    if (imagePending) MakeImage();
     if (!writable || !image.isDetached()) {
       bits = reinterpret_cast<std::uint32_t*>(image.bits());
       stride = image.bytesPerLine() / 4;
