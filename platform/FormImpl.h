@@ -53,7 +53,7 @@ struct TForm::Impl {
   int left = 0, top = 0, width = 320, height = 240;
   QMargins frameUsed;
   bool frameKnown = false;  // frameUsed is the window manager's word
-  bool followed = false;    // the record took its bounds from the window system
+  QRect applied;  // the record's outer bounds when the layer last placed the window
   int frameGeneration = 0;  // of the manager that gave it
   QRect requested;  // client geometry last given to the window
   // Outer bounds asked at the last show, and those the window manager gave

@@ -261,7 +261,7 @@ void TForm::Impl::Apply(bool handlers) {
                 std::max(1, width - frameUsed.left() - frameUsed.right()),
                 std::max(1, height - frameUsed.top() - frameUsed.bottom()));
   requested = g;
-  followed = false;
+  applied = QRect(left, top, width, height);
   window->setGeometry(g);
   LayoutChildren();
   HandleClientSize(handlers);
@@ -340,7 +340,8 @@ void TForm::Impl::FollowWindow() {
     CorrectFrame();
     return;
   }
-  if (frameKnown && known && f != frameUsed && g == requested && !followed && !ManagerSized(window)) {
+  if (frameKnown && known && f != frameUsed && g == requested && QRect(left, top, width, height) == applied &&
+      !ManagerSized(window)) {
     // The manager changed its frame and nothing else on a window where the
     // program put it (fluxbox frames a window before it has read its
     // style; a new theme): the outer bounds stay, as they do under a new
@@ -353,7 +354,6 @@ void TForm::Impl::FollowWindow() {
   frameGeneration = ManagerGeneration();
   frameUsed = f;
   requested = g;
-  followed = true;
   left = g.x() - f.left();
   top = g.y() - f.top();
   width = g.width() + f.left() + f.right();

@@ -52,7 +52,7 @@ auto=$(e2e_wait_window "ГРАФИК\(вариант2\)")
 # The client area of window $1 on a fresh screenshot, as $E2E_DIR/$2.png.
 client_shot() {
   e2e_geometry "$1"
-  import -window root "$E2E_DIR/screen.png" || fail "screenshot failed"
+  e2e_import "$E2E_DIR/screen.png" || fail "screenshot failed"
   convert "$E2E_DIR/screen.png" -crop "${WIN_W}x$WIN_H+$WIN_X+$WIN_Y" +repage "$E2E_DIR/$2.png"
 }
 

@@ -310,7 +310,13 @@ e2e_start_wm "$E2E_WM"
 framed() { xprop -id "$PANEL" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '= *[0-9]'; }
 e2e_wait_for 10 framed || fail "$E2E_WM did not frame the control panel it found mapped"
 expect_title_fills title-late "$E2E_WM started after the program"
-note "$E2E_WM started after the program: the picture fills the client of its frame"
+# A window still hidden when the manager came maps in the new manager's
+# frame, at its outer bounds.
+e2e_choose "$PANEL" 1 0 2
+HELP=$(e2e_wait_window Form4)
+e2e_wait_for 5 outer_is "$HELP" "192 114 418 344" ||
+  fail "under $E2E_WM started after the program the help window came up at $(outer_of "$HELP")"
+note "$E2E_WM started after the program: the picture fills the client of its frame, help maps in it"
 e2e_close "$PANEL"
 e2e_wait_exit 10 || fail "closing the control panel did not end the program"
 note "ok"

@@ -312,8 +312,13 @@ e2e_sync() {
 # place and size.)
 e2e_shot() {
   e2e_sync
-  import -window root "$E2E_DIR/$1.png" || fail "screenshot $1 failed"
+  e2e_import "$E2E_DIR/$1.png" || fail "screenshot $1 failed"
 }
+
+# The whole screen into a PNG file, at zlib's fastest level: a screenshot is
+# read once or twice, and the default compression took six times as long
+# (on a busy machine, most of the CPU time of the end-to-end tests).
+e2e_import() { import -window root -quality 10 "$1"; }
 
 # "r g b" (0..255) of one pixel of a screenshot.
 e2e_pixel() {

@@ -101,7 +101,7 @@ expect_plot_pixels() {
       draws+=(-draw "rectangle $((x0 - vx)),$((y0 - vy)) $((x1 - vx - 1)),$((y1 - vy - 1))")
       masked="$masked $((x1 - x0))x$((y1 - y0))+$((x0 - WIN_X))+$((y0 - WIN_Y))"
     done <<<"$above"
-    import -window root "$E2E_DIR/pixels.png" || fail "screenshot for the pixels after $what failed"
+    e2e_import "$E2E_DIR/pixels.png" || fail "screenshot for the pixels after $what failed"
     # The shot counts only if nothing moved meanwhile.
     e2e_geometry "$id"
     e2e_frame "$id"
