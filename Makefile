@@ -33,9 +33,15 @@ run: deps-run
 	cmake --build $(BUILD) -j $(JOBS) --target polyplot
 	@bash scripts/run-polyplot $(BUILD)/polyplot
 
+# The sanitizer and emulator runs repeat the unit and window tests for
+# faults of other kinds (memory, undefined behaviour, another CPU's
+# arithmetic): there the random tests take one seed, today's date (printed
+# by each), and fewer cases; build/ runs every seed and case.
+REPEAT_ENV := POLYPLOT_SEED=$(shell date +%Y%m%d) POLYPLOT_SOFT_PAIRS=250000 POLYPLOT_DENSE_CASES=12
+
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
            LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
-           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 $(REPEAT_ENV)
 
 # Every test of the build (unit, window, e2e, the screenshots), then the unit
 # and window tests again under AddressSanitizer and UBSan, and the dense
@@ -104,11 +110,11 @@ test-arm64: build
 	    "-DPOLYPLOT_HASH_REFERENCES=$(abspath $(BUILD))/tools/plot_hashes;$(abspath $(BUILD_SOFT))/tools/plot_hashes"; \
 	fi; \
 	cmake --build $(BUILD_ARM64) -j $(JOBS); \
-	ctest --test-dir $(BUILD_SOFT) -LE e2e --output-on-failure -j $(JOBS); \
+	env $(REPEAT_ENV) ctest --test-dir $(BUILD_SOFT) -LE e2e --output-on-failure -j $(JOBS); \
 	echo "== the unit and window tests of $(BUILD_ARM64)/ under qemu"; \
-	quiet ctest --test-dir $(BUILD_ARM64) -LE e2e -E '^$(ARM64_SEEDED)$$' --output-on-failure -j $(JOBS); \
-	echo "== $(ARM64_SEEDED), POLYPLOT_SEED=20261222, under qemu"; \
-	quiet env POLYPLOT_SEED=20261222 QT_QPA_PLATFORM=offscreen qemu-aarch64 $(BUILD_ARM64)/tests/$(ARM64_SEEDED); \
+	quiet env $(REPEAT_ENV) ctest --test-dir $(BUILD_ARM64) -LE e2e -E '^$(ARM64_SEEDED)$$' --output-on-failure -j $(JOBS); \
+	echo "== $(ARM64_SEEDED), one seed, under qemu"; \
+	quiet env $(REPEAT_ENV) QT_QPA_PLATFORM=offscreen qemu-aarch64 $(BUILD_ARM64)/tests/$(ARM64_SEEDED); \
 	for t in $(E2E_ARM64); do \
 	  echo "== $$t: the arm64 program under qemu"; \
 	  quiet env $(E2E_TOOLS) bash tests/e2e/$$t.sh $(BUILD_ARM64)/polyplot-emulated; \
@@ -120,9 +126,13 @@ test-arm64: build
 package: deps
 	bash scripts/build-package $(BUILD_PACKAGE) $(JOBS)
 
-# The package checked: lintian, the unpacked tree (desktop entry, metainfo,
-# icons, manual pages), and the program started from its desktop entry.
-test-package: package build
+# The package built and checked: lintian, the unpacked tree (desktop entry,
+# metainfo, icons, manual pages), and the program started from its desktop
+# entry. Built without its own run of the unit and window tests (nocheck):
+# make test has run them from the same tree already; `make package` runs
+# them, as dpkg-buildpackage does.
+test-package: deps build
+	DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" bash scripts/build-package $(BUILD_PACKAGE) $(JOBS)
 	E2E_XPING=$(abspath $(BUILD))/tests/e2e/e2e_xping bash tests/package/check_package.sh $(BUILD_PACKAGE)
 
 # The benchmarks, then the measured scripts of the real program under Xvfb
