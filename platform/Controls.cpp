@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <climits>
+#include <cstring>
 #include <algorithm>
 
 #include "platform/Controls.h"
@@ -358,8 +359,13 @@ TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientO
 
 bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   auto* p = static_cast<PictureWidget*>(widget_);
+  // Named by its signature, the format needs no probe (which loads every
+  // image plug-in to ask it).
+  const char* format = nullptr;
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') format = "BMP";
+  if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) format = "PNG";
   QImage img;
-  if (!img.loadFromData(data, static_cast<int>(size))) return false;
+  if (!img.loadFromData(data, static_cast<int>(size), format)) return false;
   p->picture = std::move(img);
   p->update();
   return true;
