@@ -95,14 +95,13 @@ new_window() {
 }
 
 wait_new_window() {
-  local name=$1 before=$2 tries=100 id
-  while [ "$tries" -gt 0 ]; do
-    id=$(new_window "$name" "$before") && { echo "$id"; return 0; }
+  local name=$1 before=$2 id
+  new_window_came() {
     e2e_program_running || fail "the program ended while waiting for \"$name\""
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "no window \"$name\" opened"
+    id=$(new_window "$name" "$before")
+  }
+  e2e_wait_for 10 new_window_came || fail "no window \"$name\" opened"
+  echo "$id"
 }
 
 # --- the clipboard ----------------------------------------------------------
@@ -125,15 +124,13 @@ done
 # --- the context menu ---------------------------------------------------------
 # A new window of the program besides those in $1: a menu that opened.
 wait_popup() {
-  local before=$1 after popup tries=50
-  while [ "$tries" -gt 0 ]; do
-    after=$(e2e_program_windows)
-    popup=$(comm -13 <(echo "$before") <(echo "$after") | head -n1)
-    [ -n "$popup" ] && { echo "$popup"; return 0; }
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  return 1
+  local before=$1 popup
+  popup_came() {
+    popup=$(comm -13 <(echo "$before") <(e2e_program_windows) | head -n1)
+    [ -n "$popup" ]
+  }
+  e2e_wait_for 5 popup_came || return 1
+  echo "$popup"
 }
 
 for kind in grid auto; do

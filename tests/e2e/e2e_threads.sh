@@ -64,18 +64,18 @@ e2e_type Edit6 1
 e2e_type Edit4 0,0000002
 
 grid=""
+grid_shown() {
+  e2e_program_running || fail "the program ended"
+  grid=$(e2e_find_window "ГРАФИК\(вариант1\)")
+  [ -n "$grid" ]
+}
 for attempt in 1 2 3; do
   e2e_press Button6
   e2e_press Button5
   e2e_press Button4
   e2e_press Button3
   e2e_press Button1   # "вариант1"
-  for _ in $(seq 100); do
-    grid=$(e2e_find_window "ГРАФИК\(вариант1\)")
-    [ -n "$grid" ] && break 2
-    e2e_program_running || fail "the program ended"
-    sleep 0.1
-  done
+  e2e_wait_for 10 grid_shown && break
   note "no grid plot window after attempt $attempt"
 done
 [ -n "$grid" ] || fail "no window \"ГРАФИК(вариант1)\" after pressing вариант1"
