@@ -9,7 +9,9 @@
 # windows draw their picture anew after each: after every step that leaves
 # one in view, its client area on a screenshot is, pixel for pixel, the
 # picture the program draws offscreen at that size (the part under other
-# windows left out).
+# windows left out). A frame that changes (openbox's theme) or comes only
+# after the program (a manager started later) keeps the outer bounds, with
+# the title picture filling the client.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 source "$here/pixels_lib.sh"
