@@ -72,6 +72,12 @@ screen_shows() {
   same_picture "$E2E_DIR/now.png" "$2"
 }
 
+# Window $1 has the keyboard, and the program has handled its focus.
+has_keyboard() {
+  e2e_wait_for 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" || return 1
+  e2e_sync
+}
+
 # Gives window $1 the keyboard, as a click on its title would.
 focus() {
   if e2e_wm_running; then
@@ -79,8 +85,9 @@ focus() {
   else
     xdotool windowfocus --sync "$1" 2>/dev/null
   fi
-  e2e_wait_for 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ||
-    fail "window $1 did not take the keyboard"
+  # Qt takes a window's shortcuts once it has handled its focus: a key sent
+  # before that (on a busy machine) opens nothing.
+  has_keyboard "$1" || fail "window $1 did not take the keyboard"
 }
 
 clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
@@ -176,7 +183,7 @@ for kind in grid auto; do
   xdotool key --clearmodifiers ctrl+s
   dialog=$(wait_new_window "Сохранить рисунок" "$before")
   # The proposed name stands selected in the name box: Return takes it.
-  e2e_wait_for 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$((dialog))" || fail "$kind: the file dialog has no keyboard"
+  has_keyboard "$dialog" || fail "$kind: the file dialog has no keyboard"
   xdotool key --clearmodifiers Return
   e2e_wait_for 10 test -s "$file" || fail "$kind: Return in the file dialog wrote no $file ($(ls "$HOME_DIR"))"
   e2e_wait_for 10 e2e_window_gone "Сохранить рисунок" || fail "$kind: the file dialog stayed open"
@@ -198,14 +205,14 @@ focus "$plot"
 before=$(xdotool search --onlyvisible --name '^Сохранить рисунок$' 2>/dev/null)
 xdotool key --clearmodifiers ctrl+s
 dialog=$(wait_new_window "Сохранить рисунок" "$before")
-e2e_wait_for 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$((dialog))" || fail "the file dialog has no keyboard"
+has_keyboard "$dialog" || fail "the file dialog has no keyboard"
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 10 -- "$locked/old.png"
 xdotool key --clearmodifiers Return
 # Qt asks whether to replace the file; "Да" is the button before the
 # default "Нет".
 confirm=$(wait_new_window "Сохранить рисунок" "$before"$'\n'"$dialog")
-e2e_wait_for 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$((confirm))" || fail "the question has no keyboard"
+has_keyboard "$confirm" || fail "the question has no keyboard"
 xdotool key --clearmodifiers shift+Tab space
 # (expect_boxes counts once before it waits: the box is waited for here.)
 box_count_is() { [ "$(boxes)" -eq "$1" ]; }
@@ -293,7 +300,7 @@ for kind in grid auto; do
   before=$(xdotool search --onlyvisible --name '^Печать рисунка$' 2>/dev/null)
   xdotool key --clearmodifiers ctrl+p
   dialog=$(wait_new_window "Печать рисунка" "$before")
-  e2e_wait_for 5 test "$(xdotool getwindowfocus 2>/dev/null)" = "$((dialog))" || fail "$kind: the print dialog has no keyboard"
+  has_keyboard "$dialog" || fail "$kind: the print dialog has no keyboard"
   # No printer here: the dialog offers printing to a PDF file, named after
   # the picture in the working folder; Return prints.
   xdotool key --clearmodifiers Return
