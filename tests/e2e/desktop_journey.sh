@@ -155,17 +155,17 @@ cycle "$AUTO" "ГРАФИК(вариант2)" 'e2e_press Button2'
 desk_choose "$PANEL" 1 0 2 "$SCREEN_W"
 HELP=$(e2e_wait_window Form4 20)
 if ! desk_tiling; then
-  desk_menu_activation && desk_expect_active "$HELP" "о программе"
-  if desk_menu_activation; then
+  desk_follows_activation && desk_expect_active "$HELP" "о программе"
+  if desk_follows_activation; then
     e2e_wait_for 10 desk_in_front "$HELP" "$PANEL" || fail "the help window is behind the control panel"
   fi
   e2e_geometry "$HELP"
   [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] || fail "the help window lies off the screen: $(desk_client "$HELP")"
 fi
 cycle "$HELP" Form4 'desk_choose "$PANEL" 1 0 2 "$SCREEN_W"'
-if desk_menu_activation; then desk_expect_active "$HELP" "о программе after the closes"; fi
+if ! desk_tiling && desk_follows_activation; then desk_expect_active "$HELP" "о программе after the closes"; fi
 # Alt+F4 goes to the active window.
-desk_menu_activation || xdotool windowactivate --sync "$HELP" 2>/dev/null
+desk_follows_activation || xdotool windowactivate --sync "$HELP" 2>/dev/null
 
 if desk_binds_alt_f4; then
   xdotool key alt+F4

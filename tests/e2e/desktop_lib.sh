@@ -73,12 +73,10 @@ desk_binds_alt_f4() {
 }
 
 # Whether the manager makes a window active when the program asks for it
-# (without a manager nothing is active; a tiling one puts the grid's paint
-# last), and whether it does so after a drop-down menu too: fvwm's default
-# focus follows the pointer, which a closing menu leaves over the control
-# panel, and the panel stays active and in front.
-desk_follows_activation() { [ -n "$E2E_WM" ] && ! desk_tiling; }
-desk_menu_activation() { desk_follows_activation && [ "$E2E_WM" != fvwm ]; }
+# from a menu (fvwm's default focus follows the pointer, which a closing
+# drop-down menu leaves over the control panel; without a manager nothing
+# is active).
+desk_follows_activation() { [ -n "$E2E_WM" ] && [ "$E2E_WM" != fvwm ] && ! desk_tiling; }
 
 desk_active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]; }
 desk_expect_active() {
