@@ -103,6 +103,15 @@ void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t p
 void TCanvas::Impl::FillRegion(const QRegion& region, TColor color) {
   const std::uint32_t pixel = ToPixel(color);
   const QRect all(0, 0, width, height);
+  if (imagePending) {
+    // An image not made yet is all one colour: filled with it, or all of
+    // it filled, it is still one, made when needed.
+    if (pixel == ToPixel(pendingFill)) return;
+    if (QRegion(all).subtracted(region).isEmpty()) {
+      pendingFill = color;
+      return;
+    }
+  }
   std::uint32_t* bits = Bits();
   for (const QRect& r0 : region) {
     const QRect r = r0.intersected(all);

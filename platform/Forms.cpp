@@ -185,11 +185,19 @@ ClientArea::ClientArea(TForm* f, QWidget* parent) : QWidget(parent), form(f) {
 void ClientArea::paintEvent(QPaintEvent* e) {
   if (form == nullptr) return;
   QPainter painter(this);
-  const QImage& image = form->Canvas()->Image();
-  const QRect inImage(0, 0, form->Canvas()->impl()->width, form->Canvas()->impl()->height);
-  for (const QRect& r : e->region()) {
-    const QRect a = r.intersected(inImage);
-    if (!a.isEmpty()) painter.drawImage(a.topLeft(), image, a);
+  TCanvas::Impl* c = form->Canvas()->impl();
+  const QRect inImage(0, 0, c->width, c->height);
+  if (c->imagePending) {
+    // Nothing drawn yet: the image would be all one colour.
+    painter.setClipRegion(e->region().intersected(inImage));
+    painter.fillRect(inImage, QColor::fromRgb(ToPixel(c->pendingFill)));
+    painter.setClipping(false);
+  } else {
+    const QImage& image = c->image;
+    for (const QRect& r : e->region()) {
+      const QRect a = r.intersected(inImage);
+      if (!a.isEmpty()) painter.drawImage(a.topLeft(), image, a);
+    }
   }
   // Beyond the image (for a moment while a size changes): the window colour.
   const QRegion rest = e->region().subtracted(QRegion(inImage));
