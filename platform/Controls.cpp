@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
@@ -35,6 +38,24 @@ class PictureWidget : public QWidget {
   }
 };
 
+// Settles its control at every show of the widget: Qt shows the children
+// before the window maps and before anything is painted.
+class ShowHook : public QObject {
+ public:
+  ShowHook(QWidget* widget, std::function<void()> settle) : QObject(widget), settle_(std::move(settle)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == parent()) settle_();
+    return false;
+  }
+
+ private:
+  std::function<void()> settle_;
+};
+
 // Return and Enter press a focused button, as Space does (Qt leaves them to
 // a dialog's default button, and these windows have none).
 class PushButton : public QPushButton {
@@ -51,6 +72,44 @@ class PushButton : public QPushButton {
     QPushButton::keyPressEvent(e);
   }
 };
+
+std::uint32_t Le32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+// An uncompressed 24-bit BMP read straight into the pixels (Qt's reader
+// takes several times as long for the title picture at every start-up);
+// false for any other kind, which Qt's reader then takes.
+bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
+  if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
+  const std::uint32_t offset = Le32(data + 10);
+  const std::uint32_t header = Le32(data + 14);
+  if (header != 40 && header != 108 && header != 124) return false;
+  const auto width = static_cast<std::int32_t>(Le32(data + 18));
+  const auto height = static_cast<std::int32_t>(Le32(data + 22));
+  const unsigned planes = data[26] | (data[27] << 8);
+  const unsigned bits = data[28] | (data[29] << 8);
+  if (planes != 1 || bits != 24 || Le32(data + 30) != 0) return false;
+  if (width <= 0 || width > 32768 || height == 0 || height < -32768 || height > 32768) return false;
+  const std::size_t rows = height < 0 ? static_cast<std::size_t>(-height) : static_cast<std::size_t>(height);
+  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
+  if (offset < 14 + header || offset > size || (size - offset) / stride < rows) return false;
+  QImage img(width, static_cast<int>(rows), QImage::Format_RGB32);
+  if (img.isNull()) return false;
+  for (std::size_t y = 0; y < rows; ++y) {
+    // Bottom-up unless the height is negative.
+    const unsigned char* src = data + offset + (height > 0 ? rows - 1 - y : y) * stride;
+    auto* dst = reinterpret_cast<std::uint32_t*>(img.scanLine(static_cast<int>(y)));
+    for (std::int32_t x = 0; x < width; ++x, src += 3)
+      dst[x] = 0xFF000000u | (static_cast<std::uint32_t>(src[2]) << 16) | (src[1] << 8) | src[0];
+  }
+  const auto xppm = static_cast<std::int32_t>(Le32(data + 38));
+  const auto yppm = static_cast<std::int32_t>(Le32(data + 42));
+  if (xppm > 0) img.setDotsPerMeterX(xppm);
+  if (yppm > 0) img.setDotsPerMeterY(yppm);
+  out = std::move(img);
+  return true;
+}
 
 void SetForeground(QWidget* w, TColor color) {
   QPalette pal = w->palette();
@@ -100,6 +159,9 @@ TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widg
     parent_->controls_.push_back(this);
     parent_->owned_.emplace_back(this);
     font_ = parent_->font_;
+    // Sized by its bounds, not by Qt's hint for it (which measures the
+    // text in the font it has now).
+    widget_->setAttribute(Qt::WA_Resized);
     widget_->show();
   }
 }
@@ -137,6 +199,14 @@ void TControl::SetVisible(bool visible) { widget_->setVisible(visible); }
 bool TControl::Showing() const {
   if (widget_->isHidden()) return false;
   return parent_ == nullptr || parent_->Showing();
+}
+
+bool TControl::OnScreen() const { return widget_->isVisible(); }
+
+void TControl::SettleAtShow() {
+  if (showHooked_) return;
+  showHooked_ = true;
+  new ShowHook(widget_, [this] { Settle(); });
 }
 
 bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
@@ -244,6 +314,21 @@ TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ClientOf(pare
   ApplyFont();
 }
 
+void TEdit::ApplyFont() {
+  if (!OnScreen()) {
+    // Qt lays the text out again in a new font at once.
+    fontPending_ = true;
+    SettleAtShow();
+    return;
+  }
+  fontPending_ = false;
+  TControl::ApplyFont();
+}
+
+void TEdit::Settle() {
+  if (fontPending_) ApplyFont();
+}
+
 std::string TEdit::Text() const { return static_cast<QLineEdit*>(widget_)->text().toStdString(); }
 
 void TEdit::SetText(const std::string& text) {
@@ -292,10 +377,30 @@ void TLabel::ApplyColor() {
 
 void TLabel::BoundsChanged() { AutoSize(); }
 
-void TLabel::AutoSize() {
+int TLabel::Width() const {
+  const_cast<TLabel*>(this)->Settle();
+  return TControl::Width();
+}
+
+int TLabel::Height() const {
+  const_cast<TLabel*>(this)->Settle();
+  return TControl::Height();
+}
+
+void TLabel::Settle() {
+  if (!sizePending_) return;
+  sizePending_ = false;
   const QFontMetrics fm(MakeQFont(font_));
   const QSize s(fm.horizontalAdvance(static_cast<QLabel*>(widget_)->text()), fm.height());
   if (widget_->size() != s) widget_->resize(s);
+}
+
+void TLabel::AutoSize() {
+  sizePending_ = true;
+  if (OnScreen())
+    Settle();
+  else
+    SettleAtShow();
 }
 
 // --- TListBox ------------------------------------------------------------------
@@ -345,7 +450,17 @@ void TListBox::ApplyFont() {
   ApplyItemSizes();
 }
 
+void TListBox::Settle() {
+  if (sizesPending_) ApplyItemSizes();
+}
+
 void TListBox::ApplyItemSizes() {
+  if (!OnScreen()) {
+    sizesPending_ = true;
+    SettleAtShow();
+    return;
+  }
+  sizesPending_ = false;
   auto* lw = static_cast<QListWidget*>(widget_);
   const QFontMetrics fm(MakeQFont(font_));
   int wide = 0;
@@ -365,8 +480,11 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') format = "BMP";
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) format = "PNG";
   QImage img;
-  if (!img.loadFromData(data, static_cast<int>(size), format)) return false;
+  if (!ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) return false;
   p->picture = std::move(img);
+  // Drawn over all of the widget, an opaque picture spares Qt painting what
+  // lies under it.
+  p->setAttribute(Qt::WA_OpaquePaintEvent, !p->picture.hasAlphaChannel());
   p->update();
   return true;
 }

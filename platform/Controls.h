@@ -62,12 +62,20 @@ class TControl : public TObject {
   virtual void ApplyColor();
   // After every change of the bounds (labels size themselves here).
   virtual void BoundsChanged() {}
+  // Work that only shows on screen and costs a font engine to do (text laid
+  // out, sizes measured) waits while the control is not on screen: most
+  // controls start in hidden panels. Settle runs it, at every show and
+  // wherever its result is asked for.
+  bool OnScreen() const;
+  void SettleAtShow();
+  virtual void Settle() {}
 
   TWinControl* parent_;
   QWidget* widget_;
   TFont font_;
   TColor color_ = clBtnFace;
   int tabOrder_ = -1;
+  bool showHooked_ = false;
 };
 
 // A control that holds controls.
@@ -114,6 +122,11 @@ class TEdit : public TControl {
   explicit TEdit(TWinControl* parent);
   std::string Text() const;
   void SetText(const std::string& text);
+
+ protected:
+  void ApplyFont() override;
+  void Settle() override;
+  bool fontPending_ = false;
 };
 
 // Sizes itself to its text. Transparent unless given a colour of its own.
@@ -127,13 +140,17 @@ class TLabel : public TControl {
   // The control the label stands for: a screen reader reports the edit as
   // labelled by it.
   void SetFocusControl(TControl* control);
+  int Width() const override;
+  int Height() const override;
 
  protected:
   void ApplyFont() override;
   void ApplyColor() override;
   void BoundsChanged() override;
+  void Settle() override;
   void AutoSize();
   bool opaque_ = false;
+  bool sizePending_ = false;
 };
 
 // Fixed lines, fixed item height, scrolls vertically.
@@ -149,8 +166,10 @@ class TListBox : public TControl {
 
  protected:
   void ApplyFont() override;
+  void Settle() override;
   void ApplyItemSizes();
   int itemHeight_ = 13;
+  bool sizesPending_ = false;
 };
 
 // A picture shown stretched over the control's rectangle.

@@ -2,13 +2,19 @@
 // the controls that the layout tables use.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QImage>
+#include <QListWidget>
+#include <QPixmap>
 #include <QWidget>
 #include <QWindow>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/Errors.h"
+#include "platform/QtBridge.h"
 #include "tests/platform/PlatformTest.h"
 
 namespace {
@@ -227,6 +233,51 @@ TEST_F(FormsTest, LabelsSizeThemselvesToTheirText) {
   EXPECT_EQ(label->Width(), f->Canvas()->TextWidth("а=а="));
 }
 
+// Controls made in a hidden panel of a hidden window measure and lay out
+// their text when first shown; what Qt shows then is what they report.
+TEST_F(FormsTest, ControlsOfAHiddenPanelShowTheirFontsAndSizes) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TPanel* panel = new TPanel(f);
+  panel->SetBounds(0, 0, 400, 300);
+  const TFont font{"MS Sans Serif", 19, true, clRed};
+  TLabel* label = new TLabel(panel);
+  label->SetBounds(10, 10, 5, 5);
+  label->SetFont(font);
+  label->SetCaption("а=а=");
+  TEdit* edit = new TEdit(panel);
+  edit->SetBounds(10, 40, 80, 28);
+  edit->SetFont(font);
+  edit->SetText("1");
+  TListBox* list = new TListBox(panel);
+  list->SetBounds(10, 80, 300, 100);
+  list->SetFont(font);
+  list->SetItems({"строка", "строка подлиннее"});
+  panel->SetVisible(false);
+  f->SetVisible(true);
+  ProcessEvents();
+  panel->SetVisible(true);
+  ProcessEvents();
+  f->Canvas()->Font = font;
+  const QFont shown = MakeQFont(font);
+  EXPECT_EQ(label->Widget()->size(), QSize(f->Canvas()->TextWidth("а=а="), f->Canvas()->TextHeight()));
+  EXPECT_EQ(label->Width(), label->Widget()->width());
+  EXPECT_EQ(edit->Widget()->font(), shown);
+  auto* lw = static_cast<QListWidget*>(list->Widget());
+  const int wide = QFontMetrics(shown).horizontalAdvance(QStringLiteral("строка подлиннее"));
+  EXPECT_EQ(lw->item(0)->sizeHint(), QSize(wide + 8, list->ItemHeight()));
+  // A font given while hidden again reaches the screen at the next show.
+  panel->SetVisible(false);
+  const TFont smaller{"MS Sans Serif", 11, false, clBlack};
+  label->SetFont(smaller);
+  edit->SetFont(smaller);
+  panel->SetVisible(true);
+  ProcessEvents();
+  f->Canvas()->Font = smaller;
+  EXPECT_EQ(label->Widget()->width(), f->Canvas()->TextWidth("а=а="));
+  EXPECT_EQ(edit->Widget()->font(), MakeQFont(smaller));
+  f->SetVisible(false);
+}
+
 TEST_F(FormsTest, ListBoxScrollsOnlyWhenItsLinesDoNotFit) {
   TForm* f = MakeForm(0, 0, 400, 300);
   TListBox* list = new TListBox(f);
@@ -254,6 +305,74 @@ TEST_F(FormsTest, ImageReadsABitmapFromMemory) {
   EXPECT_EQ(image->PictureHeight(), 1);
   const unsigned char junk[] = {1, 2, 3};
   EXPECT_FALSE(image->LoadFromMemory(junk, sizeof junk));
+}
+
+// A 24-bit BMP of w x h pixels (top-down when topDown), with an info header
+// of `header` bytes; the pixels a pattern of the seed.
+std::vector<unsigned char> MakeBmp(int w, int h, bool topDown, int header, int seed) {
+  const int stride = (w * 3 + 3) & ~3;
+  const int offset = 14 + header;
+  std::vector<unsigned char> b(static_cast<std::size_t>(offset + stride * h), 0);
+  auto put32 = [&](int at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  b[0] = 'B', b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(b.size()));
+  put32(10, static_cast<std::uint32_t>(offset));
+  put32(14, static_cast<std::uint32_t>(header));
+  put32(18, static_cast<std::uint32_t>(w));
+  put32(22, static_cast<std::uint32_t>(topDown ? -h : h));
+  b[26] = 1, b[28] = 24;
+  put32(34, static_cast<std::uint32_t>(stride * h));
+  put32(38, 2835), put32(42, 2835);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w * 3; ++x) b[offset + y * stride + x] = static_cast<unsigned char>((x * 37 + y * 101 + seed * 13) & 0xFF);
+  return b;
+}
+
+TEST_F(FormsTest, ImageShowsABitmapsPixelsAsQtsReaderDoes) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  f->SetVisible(true);
+  struct Case {
+    int w, h;
+    bool topDown;
+    int header;
+  };
+  // Widths with every padding of a row, both row orders, the three headers.
+  const Case cases[] = {{1, 1, false, 40}, {2, 3, false, 40}, {3, 2, true, 40},
+                        {5, 4, false, 108}, {7, 5, true, 124}, {64, 33, false, 40}};
+  int seed = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.topDown ? " top-down" : "") << " header " << c.header);
+    const std::vector<unsigned char> bmp = MakeBmp(c.w, c.h, c.topDown, c.header, ++seed);
+    TImage* image = new TImage(f);
+    image->SetBounds(0, 0, c.w, c.h);
+    ASSERT_TRUE(image->LoadFromMemory(bmp.data(), bmp.size()));
+    EXPECT_EQ(image->PictureWidth(), c.w);
+    EXPECT_EQ(image->PictureHeight(), c.h);
+    const QImage qt = QImage::fromData(bmp.data(), static_cast<int>(bmp.size()), "BMP").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(qt.isNull());
+    const QImage shown = image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), qt.size());
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) ASSERT_EQ(shown.pixel(x, y), qt.pixel(x, y)) << "at " << x << "," << y;
+    delete image;
+  }
+  // Cut short in its pixels, or with a header that lies about them: the
+  // picture is what Qt's reader makes of it, or refused; never read past the end.
+  std::vector<unsigned char> cut = MakeBmp(9, 9, false, 40, 7);
+  cut.resize(cut.size() - 30);
+  std::vector<unsigned char> wide = MakeBmp(4, 4, false, 40, 8);
+  wide[18] = 0xFF, wide[19] = 0xFF, wide[20] = 0x7F;  // 8,388,607 pixels wide
+  for (const auto* bmp : {&cut, &wide}) {
+    TImage* image = new TImage(f);
+    const QImage qt = QImage::fromData(bmp->data(), static_cast<int>(bmp->size()), "BMP");
+    EXPECT_EQ(image->LoadFromMemory(bmp->data(), bmp->size()), !qt.isNull());
+    if (!qt.isNull()) {
+      EXPECT_EQ(image->PictureWidth(), qt.width());
+    }
+    delete image;
+  }
 }
 
 }  // namespace
