@@ -107,12 +107,14 @@ QStringList PlatformPluginDirs(int argc, char** argv) {
 }
 
 // The keys of the installed platform plugins (from their metadata; nothing
-// is loaded), in lower case as Qt matches them.
-std::vector<std::string> PlatformPlugins(int argc, char** argv) {
+// is loaded), in lower case as Qt matches them; of the files matching
+// `only` where given.
+std::vector<std::string> PlatformPlugins(int argc, char** argv, const QString& only = {}) {
   std::vector<std::string> keys;
   for (const QString& path : PlatformPluginDirs(argc, argv)) {
     const QDir dir(path);
-    for (const QString& file : dir.entryList(QDir::Files)) {
+    const QStringList files = only.isEmpty() ? dir.entryList(QDir::Files) : dir.entryList({only}, QDir::Files);
+    for (const QString& file : files) {
       const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
       if (!meta.value(QStringLiteral("IID")).toString().contains(QStringLiteral("QPlatformIntegrationFactoryInterface")))
         continue;
@@ -185,7 +187,12 @@ bool TApplication::Initialize(int& argc, char** argv) {
   displays.display = !options.display.empty() ? options.display : Env("DISPLAY");
   displays.xAnswers = !displays.display.empty() && XServerAnswers(displays.display);
   displays.wayland = Env("WAYLAND_DISPLAY");
-  displays.plugins = PlatformPlugins(argc, argv);
+  // Where X answers and the user chose no platform, Qt's X11 plugin is all
+  // the choice needs to find: Qt itself reads every plugin's metadata
+  // again right after.
+  if (!displays.platformSet && displays.xAnswers) displays.plugins = PlatformPlugins(argc, argv, QStringLiteral("*xcb*"));
+  if (std::find(displays.plugins.begin(), displays.plugins.end(), "xcb") == displays.plugins.end())
+    displays.plugins = PlatformPlugins(argc, argv);
   displays.waylandPlugin = WaylandPluginPresent(displays.plugins);
   displays.waylandAnswers = displays.wayland.empty() || WaylandAnswers(displays.wayland);
   const TPlatformChoice choice = ChoosePlatform(displays);
