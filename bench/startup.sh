@@ -44,10 +44,19 @@ time_to_map() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : int((v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
-measure() {
-  local name=$1 i
-  shift
-  for i in $(seq "$runs"); do time_to_map "$name" "$@"; done | median
+# The programs start in turn, RUNS times each, so that a change in the
+# machine's load in the meantime falls on all of them alike.
+measure_all() {
+  local manager=$1 i
+  for i in $(seq "$runs"); do
+    time_to_map "minimal menu" "$minimal" >>"$work/$manager.minimal"
+    time_to_map "панель управления" "$prog" >>"$work/$manager.polyplot"
+    [ -n "$other" ] && time_to_map "панель управления" "$other" >>"$work/$manager.other"
+  done
+  result[$manager,minimal]=$(median <"$work/$manager.minimal")
+  result[$manager,polyplot]=$(median <"$work/$manager.polyplot")
+  [ -n "$other" ] && result[$manager,other]=$(median <"$work/$manager.other")
+  return 0
 }
 
 declare -A result
@@ -62,9 +71,7 @@ for manager in openbox fluxbox jwm; do
   wm=$!
   until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
   sleep 1
-  result[$manager,minimal]=$(measure "minimal menu" "$minimal")
-  result[$manager,polyplot]=$(measure "панель управления" "$prog")
-  [ -n "$other" ] && result[$manager,other]=$(measure "панель управления" "$other")
+  measure_all "$manager"
   kill "$wm"; sleep 0.2; kill -KILL "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; wm=""
   kill "$xvfb"; wait "$xvfb" 2>/dev/null; xvfb=""
 done
