@@ -37,9 +37,13 @@ desk_start_wm() {
     *) cmd=("$wm") ;;
   esac
   # Some managers (fluxbox) do not end on a TERM: the clean-up's TERM goes
-  # to a shell around it that ends it, for good after two seconds.
+  # to a shell around it that ends it, for good after two seconds. Under
+  # dbus-run-session the TERM goes to the manager and its bus: dbus-run-session
+  # ends with them, and so do the services the bus started (a TERM to
+  # dbus-run-session itself left them all running).
   env "${envs[@]}" bash -c '
     stop() {
+      pkill -TERM -P "$wm" 2>/dev/null
       kill -TERM "$wm" 2>/dev/null
       for _ in $(seq 20); do kill -0 "$wm" 2>/dev/null || exit 0; sleep 0.1; done
       kill -KILL "$wm" 2>/dev/null
