@@ -2,14 +2,14 @@
 # Start-up under real window managers: the time from the start of a program
 # to its main window mapped (viewable), for a minimal Qt program with a menu
 # bar (bench_minimal_menu) and for polyplot's control panel, under openbox,
-# fluxbox and jwm on a private Xvfb; medians of RUNS starts (10 unless
+# fluxbox and jwm on a private Xvfb; medians of RUNS starts (20 unless
 # told), and the ratios. With a second program (an older polyplot) it is
 # measured beside the first.
 #   bench/startup.sh build [other-polyplot]
 set -u
 build=${1:?usage: $0 build-dir [other-polyplot]}
 other=${2:-}
-runs=${RUNS:-10}
+runs=${RUNS:-20}
 minimal=$build/bench/bench_minimal_menu
 prog=$build/polyplot
 for f in "$minimal" "$prog"; do [ -x "$f" ] || { echo "no $f" >&2; exit 1; }; done
