@@ -142,6 +142,11 @@ expect_boxes 0 "after both boxes"
 note "two failures, one box after the other"
 
 # --- ten million characters in the step box ----------------------------------
+# Every layout of the text takes seconds, and a busy machine makes one wait
+# here pass a minute (two of these runs side by side beside eight other
+# tests): a hang still ends this part, after three minutes.
+patience=$E2E_PATIENCE
+E2E_PATIENCE=$((patience > 180 ? patience : 180))
 head -c 10000000 /dev/zero | tr '\0' '7' >"$E2E_DIR/digits"
 # Valid again before the step: scale 16.
 e2e_type Edit7 16
@@ -186,6 +191,7 @@ e2e_press Button4
 expect_boxes 0 "a valid step after the long one"
 note "a step of ten million digits: a box, cut, whole text in its details"
 e2e_stop_program
+E2E_PATIENCE=$patience
 
 # --- Qt's texts in Russian under both locales --------------------------------
 for locale in ru_RU.UTF-8 C.UTF-8; do
