@@ -7,6 +7,12 @@
 # measured beside the first.
 #   bench/startup.sh build [other-polyplot]
 set -u
+# On a session bus of its own, as a desktop has one: without one, every Qt
+# program's first accessibility call forks dbus-launch and waits for it
+# (about 20 ms here), which is not what a user's start-up costs.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- bash "$0" "$@"
+fi
 build=${1:?usage: $0 build-dir [other-polyplot]}
 other=${2:-}
 runs=${RUNS:-20}
