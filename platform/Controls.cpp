@@ -77,9 +77,10 @@ std::uint32_t Le32(const unsigned char* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-// An uncompressed 24-bit BMP read straight into the pixels (Qt's reader
-// takes several times as long for the title picture at every start-up);
-// false for any other kind, which Qt's reader then takes.
+// An uncompressed 24-bit BMP, the kind the title picture is, read straight
+// into the pixels: Qt's reader goes through a device and converts pixel by
+// pixel, at every start-up. False for any other kind, which Qt's reader
+// then takes.
 bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
   if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t offset = Le32(data + 10);
@@ -377,6 +378,7 @@ void TLabel::ApplyColor() {
 
 void TLabel::BoundsChanged() { AutoSize(); }
 
+// A size still to be measured is measured when asked for.
 int TLabel::Width() const {
   const_cast<TLabel*>(this)->Settle();
   return TControl::Width();
