@@ -202,12 +202,13 @@ bool TControl::Showing() const {
   return parent_ == nullptr || parent_->Showing();
 }
 
-bool TControl::OnScreen() const { return widget_->isVisible(); }
-
-void TControl::SettleAtShow() {
-  if (showHooked_) return;
-  showHooked_ = true;
-  new ShowHook(widget_, [this] { Settle(); });
+bool TControl::WaitForShow(bool& pending) {
+  pending = !widget_->isVisible();
+  if (pending && !showHooked_) {
+    showHooked_ = true;
+    new ShowHook(widget_, [this] { Settle(); });
+  }
+  return pending;
 }
 
 bool TControl::Enabled() const { return !widget_->testAttribute(Qt::WA_ForceDisabled); }
@@ -316,13 +317,8 @@ TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ClientOf(pare
 }
 
 void TEdit::ApplyFont() {
-  if (!OnScreen()) {
-    // Qt lays the text out again in a new font at once.
-    fontPending_ = true;
-    SettleAtShow();
-    return;
-  }
-  fontPending_ = false;
+  // Qt lays the text out again in a new font at once.
+  if (WaitForShow(fontPending_)) return;
   TControl::ApplyFont();
 }
 
@@ -389,20 +385,21 @@ int TLabel::Height() const {
   return TControl::Height();
 }
 
+// At a show, and where the size is asked for while hidden.
 void TLabel::Settle() {
   if (!sizePending_) return;
   sizePending_ = false;
-  const QFontMetrics fm(MakeQFont(font_));
-  const QSize s(fm.horizontalAdvance(static_cast<QLabel*>(widget_)->text()), fm.height());
-  if (widget_->size() != s) widget_->resize(s);
+  Measure();
 }
 
 void TLabel::AutoSize() {
-  sizePending_ = true;
-  if (OnScreen())
-    Settle();
-  else
-    SettleAtShow();
+  if (!WaitForShow(sizePending_)) Measure();
+}
+
+void TLabel::Measure() {
+  const QFontMetrics fm(MakeQFont(font_));
+  const QSize s(fm.horizontalAdvance(static_cast<QLabel*>(widget_)->text()), fm.height());
+  if (widget_->size() != s) widget_->resize(s);
 }
 
 // --- TListBox ------------------------------------------------------------------
@@ -457,12 +454,7 @@ void TListBox::Settle() {
 }
 
 void TListBox::ApplyItemSizes() {
-  if (!OnScreen()) {
-    sizesPending_ = true;
-    SettleAtShow();
-    return;
-  }
-  sizesPending_ = false;
+  if (WaitForShow(sizesPending_)) return;
   auto* lw = static_cast<QListWidget*>(widget_);
   const QFontMetrics fm(MakeQFont(font_));
   int wide = 0;

@@ -64,10 +64,10 @@ class TControl : public TObject {
   virtual void BoundsChanged() {}
   // Work that only shows on screen and costs a font engine to do (text laid
   // out, sizes measured) waits while the control is not on screen: most
-  // controls start in hidden panels. Settle runs it, at every show and
-  // wherever its result is asked for.
-  bool OnScreen() const;
-  void SettleAtShow();
+  // controls start in hidden panels. WaitForShow says whether the work is
+  // to wait (and marks it `pending`); Settle runs what is pending, at every
+  // show and wherever its result is asked for.
+  bool WaitForShow(bool& pending);
   virtual void Settle() {}
 
   TWinControl* parent_;
@@ -149,6 +149,7 @@ class TLabel : public TControl {
   void BoundsChanged() override;
   void Settle() override;
   void AutoSize();
+  void Measure();
   bool opaque_ = false;
   bool sizePending_ = false;
 };
