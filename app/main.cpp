@@ -2,15 +2,15 @@
 // window), then the application object (floating-point environment, decimal
 // separator, title), the four windows in their order, and the message loop
 // until the control panel closes.
-#include <QGuiApplication>
-#include <QIcon>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/Export.h"
+#include "assets/TitlePicture.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "ui/ProgramForms.h"
 
 int main(int argc, char** argv) {
@@ -31,19 +31,19 @@ int main(int argc, char** argv) {
     case TCommandLine::Run:
       break;
   }
+  // The control panel's picture is read while Qt starts.
+  TImage::Prepare(kTitlePicture, kTitlePictureSize);
   // What is left are Qt's own options: Qt gets them as given.
   if (!Application->Initialize(argc, argv)) return 1;
   // Every window, and the window manager's task list, shows the program's icon.
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/polyplot/icon-64.png"));
-  icon.addFile(QStringLiteral(":/polyplot/icon-256.png"));
-  QGuiApplication::setWindowIcon(icon);
+  Application->SetIcon({":/polyplot/icon-64.png", ":/polyplot/icon-256.png"});
   int code = 0;
   try {
     CreateProgramForms();
   } catch (const std::exception& error) {
     // A window that cannot be built leaves nothing to run.
     std::fprintf(stderr, "polyplot: %s\n", error.what());
+    Application->FinishReadingAhead();
     return 1;
   }
   code = Application->Run();

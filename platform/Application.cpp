@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
+#include <dlfcn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -27,6 +31,7 @@
 #include "platform/Application.h"
 #include "platform/Dispatch.h"
 #include "platform/FormImpl.h"
+#include "platform/QtBridge.h"
 
 namespace {
 
@@ -167,9 +172,43 @@ void EndStartUp() {
   qInstallMessageHandler(gQtHandler);
 }
 
+// Fontconfig's own start (its files and caches: several milliseconds), which
+// Qt's font database asks for at the first font. It starts once, whichever
+// thread asks first; found in the process (Qt's font database is
+// fontconfig's where Qt was built with it), it needs no header of its own.
+void StartFontConfig() {
+  using TInit = int (*)();
+  if (const auto init = reinterpret_cast<TInit>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+}
+
 }  // namespace
 
 TApplication* Application = &theApplication;
+
+namespace {
+
+// The window icon's pictures, being read ahead.
+std::future<std::vector<QImage>>& IconAhead() {
+  static std::future<std::vector<QImage>> icon;
+  return icon;
+}
+
+std::vector<QImage> ReadImages(const std::vector<std::string>& files) {
+  std::vector<QImage> images;
+  for (const std::string& file : files) {
+    QImage image(QString::fromStdString(file));
+    if (!image.isNull()) images.push_back(std::move(image));
+  }
+  return images;
+}
+
+void ApplyIcon(const std::vector<QImage>& images) {
+  QIcon icon;
+  for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
+  QGuiApplication::setWindowIcon(icon);
+}
+
+}  // namespace
 
 bool TApplication::Initialize(int& argc, char** argv) {
   SetupFloatingPoint();
@@ -178,6 +217,9 @@ bool TApplication::Initialize(int& argc, char** argv) {
   Title = TitleFromPath(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "");
   SetReportCaption(Title);
   if (qtApp != nullptr) return true;
+  // Fontconfig starts while Qt connects to the display; waited for on the
+  // way out.
+  const std::future<void> fonts = ReadAhead(StartFontConfig);
   // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY.
   const TQtStartOptions options = ReadQtStartOptions(argc, argv);
   TStartDisplays displays;
@@ -208,6 +250,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   gStartingUp = true;
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
   qtApp = new QApplication(qtArgc, argv);
+  ReadFontFamiliesAhead();
   if (!choice.platform.empty()) unsetenv("QT_QPA_PLATFORM");
   argc = qtArgc;
   // The desktop entry's id: the Wayland app id, so the compositor pairs the
@@ -240,7 +283,21 @@ bool TApplication::Initialize(int& argc, char** argv) {
   return true;
 }
 
+void TApplication::SetIcon(const std::vector<std::string>& files) {
+  if (qtApp == nullptr) return;
+  // Qt's image readers may run on any thread; pixmaps and the icon are the
+  // interface thread's.
+  IconAhead() = ReadAhead([files] { return ReadImages(files); });
+  if (!IconAhead().valid()) ApplyIcon(ReadImages(files));
+}
+
+void TApplication::FinishReadingAhead() {
+  FinishReadingFontFamilies();
+  if (IconAhead().valid()) ApplyIcon(IconAhead().get());
+}
+
 int TApplication::Run() {
+  FinishReadingAhead();
   if (MainForm() == nullptr) {
     EndStartUp();
     return 0;

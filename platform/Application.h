@@ -28,6 +28,14 @@ class TApplication : public TObject {
     ref->DoCreate();
   }
 
+  // Gives every window the icon in these image files (sizes of one
+  // picture), read on a thread of its own while the forms are made: the
+  // windows have it from the main form's first show on.
+  void SetIcon(const std::vector<std::string>& files);
+  // Waits for what the start reads ahead, and takes it; Run does it before
+  // the main form's first show.
+  void FinishReadingAhead();
+
   // Shows the main form and runs the message loop until the main form closes.
   int Run();
   // Handles pending events (tests).

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <utility>
 
 #include "platform/Controls.h"
@@ -464,6 +465,35 @@ void TListBox::ApplyItemSizes() {
 
 // --- TImage --------------------------------------------------------------------
 
+namespace {
+
+// A picture being read ahead, and the bytes it is read from.
+struct TPreparedPicture {
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
+  std::future<QImage> image;
+};
+
+TPreparedPicture& Prepared() {
+  static TPreparedPicture prepared;
+  return prepared;
+}
+
+}  // namespace
+
+void TImage::Prepare(const unsigned char* data, std::size_t size) {
+  TPreparedPicture& p = Prepared();
+  if (p.image.valid()) return;
+  p.image = ReadAhead([data, size] {
+    QImage img;
+    // Null where Qt's reader is needed: the load reads it then.
+    if (!ReadPlainBmp(data, size, img)) img = QImage();
+    return img;
+  });
+  p.data = data;
+  p.size = size;
+}
+
 TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientOf(parent))) {}
 
 bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
@@ -474,7 +504,9 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') format = "BMP";
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) format = "PNG";
   QImage img;
-  if (!ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) return false;
+  TPreparedPicture& prepared = Prepared();
+  if (prepared.image.valid() && prepared.data == data && prepared.size == size) img = prepared.image.get();
+  if (img.isNull() && !ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) return false;
   p->picture = std::move(img);
   // Drawn over all of the widget, an opaque picture spares Qt painting what
   // lies under it.

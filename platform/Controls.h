@@ -179,6 +179,11 @@ class TImage : public TControl {
   explicit TImage(TWinControl* parent);
   // An image file's bytes (BMP, PNG); false if they cannot be read.
   bool LoadFromMemory(const unsigned char* data, std::size_t size);
+  // Starts reading an image file's bytes on a thread of its own, before the
+  // window that shows them is made; LoadFromMemory of the same bytes then
+  // takes the picture, waiting for it if it is not ready. Bytes Qt's reader
+  // is needed for, or no thread to be had, are read at the load as before.
+  static void Prepare(const unsigned char* data, std::size_t size);
   int PictureWidth() const;
   int PictureHeight() const;
 };

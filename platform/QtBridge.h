@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QString>
 #include <cstdint>
+#include <future>
 #include <string>
+#include <system_error>
+#include <type_traits>
 
 #include "platform/Types.h"
 
@@ -18,6 +21,28 @@ inline std::uint32_t ToPixel(TColor color) {
 inline TColor FromPixel(std::uint32_t p) {
   return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
+// Whether a limit on processes of `limit` threads (negative: none) leaves
+// room for the start's own reading ahead when `tasks` threads run on the
+// whole machine: a thread of the user that the limit refuses could be one of
+// Qt's, which the interface needs.
+bool RoomToReadAhead(long long limit, long long tasks);
+bool RoomToReadAhead();
+// Work of the start done on a thread of its own while the interface thread
+// goes on. Invalid where the limit on processes leaves no room for it, or the
+// system refuses the thread: the caller then does the work itself.
+template <class Work>
+std::future<std::invoke_result_t<Work>> ReadAhead(Work work) {
+  if (!RoomToReadAhead()) return {};
+  try {
+    return std::async(std::launch::async, std::move(work));
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+// Reads the machine's font families ahead (Qt's font database may be asked
+// from any thread), for the first FontFamily to take; and the wait for it.
+void ReadFontFamiliesAhead();
+void FinishReadingFontFamilies();
 // The face the program's fonts map to on this machine.
 QString FontFamily(const std::string& name);
 QFont MakeQFont(const TFont& font, bool antialias = true);

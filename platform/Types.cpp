@@ -2,6 +2,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QStringList>
+#include <sys/resource.h>
+#include <cstdio>
 
 #include "platform/QtBridge.h"
 
@@ -55,13 +58,67 @@ QColor ToQColor(TColor color) {
                 static_cast<int>((c >> 16) & 0xFF));
 }
 
+namespace {
+
+// The machine's font families, being read ahead.
+std::future<QStringList>& FamiliesAhead() {
+  static std::future<QStringList> families;
+  return families;
+}
+
+const QStringList& Families() {
+  static const QStringList families = [] {
+    std::future<QStringList>& ahead = FamiliesAhead();
+    return ahead.valid() ? ahead.get() : QFontDatabase::families();
+  }();
+  return families;
+}
+
+}  // namespace
+
+bool RoomToReadAhead(long long limit, long long tasks) {
+  // A few threads ahead, and room for what may start meanwhile.
+  constexpr long long kMargin = 64;
+  return limit < 0 || (tasks >= 0 && limit >= tasks + kMargin);
+}
+
+bool RoomToReadAhead() {
+  static const bool room = [] {
+    rlimit r{};
+    // Under a limit on the address space, a thread's stack could be what
+    // one of Qt's threads is refused.
+    if (getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur != RLIM_INFINITY) return false;
+    if (getrlimit(RLIMIT_NPROC, &r) != 0) return false;
+    if (r.rlim_cur == RLIM_INFINITY) return true;
+    // The threads of the whole machine, of which the user's are a part.
+    long long tasks = -1;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+      double l1 = 0, l5 = 0, l15 = 0;
+      long long running = 0;
+      if (std::fscanf(f, "%lf %lf %lf %lld/%lld", &l1, &l5, &l15, &running, &tasks) != 5) tasks = -1;
+      std::fclose(f);
+    }
+    return RoomToReadAhead(static_cast<long long>(r.rlim_cur), tasks);
+  }();
+  return room;
+}
+
+void ReadFontFamiliesAhead() {
+  if (qApp == nullptr || FamiliesAhead().valid()) return;
+  FamiliesAhead() = ReadAhead([] { return QFontDatabase::families(); });
+}
+
+void FinishReadingFontFamilies() {
+  if (qApp != nullptr) Families();
+}
+
 QString FontFamily(const std::string& name) {
   const QString wanted = QString::fromStdString(name);
   // Liberation Sans (fonts-liberation2) has Cyrillic letters and is narrow
   // enough that every label and caption fits the width the layout gives it.
   const QString narrow = QStringLiteral("Liberation Sans");
   if (qApp != nullptr) {
-    static const QStringList families = QFontDatabase::families();
+    const QStringList& families = Families();
     if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
     if (families.contains(narrow, Qt::CaseInsensitive)) return narrow;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QBuffer>
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
@@ -373,6 +374,58 @@ TEST_F(FormsTest, ImageShowsABitmapsPixelsAsQtsReaderDoes) {
     }
     delete image;
   }
+}
+
+TEST_F(FormsTest, APictureReadAheadIsTheOneOfTheBytesLoaded) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  f->SetVisible(true);
+  const std::vector<unsigned char> a = MakeBmp(3, 2, false, 40, 21);
+  const std::vector<unsigned char> b = MakeBmp(3, 2, false, 40, 22);
+  // A PNG is left to Qt's reader: read ahead, it is read at the load.
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage::fromData(b.data(), static_cast<int>(b.size()), "BMP").save(&buffer, "PNG");
+  }
+  const auto* pngBytes = reinterpret_cast<const unsigned char*>(png.constData());
+  struct Case {
+    const char* what;
+    const unsigned char* ahead;
+    std::size_t aheadSize;
+    const unsigned char* loaded;
+    std::size_t loadedSize;
+    const std::vector<unsigned char>& pixels;  // the BMP whose pixels show
+  };
+  const Case cases[] = {
+      {"other bytes loaded first", a.data(), a.size(), b.data(), b.size(), b},
+      {"the bytes read ahead (from the case before)", a.data(), a.size(), a.data(), a.size(), a},
+      {"a PNG", pngBytes, static_cast<std::size_t>(png.size()), pngBytes, static_cast<std::size_t>(png.size()), b},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TImage::Prepare(c.ahead, c.aheadSize);
+    TImage* image = new TImage(f);
+    image->SetBounds(0, 0, 3, 2);
+    const QImage qt = QImage::fromData(c.pixels.data(), static_cast<int>(c.pixels.size()), "BMP").convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(image->LoadFromMemory(c.loaded, c.loadedSize));
+    const QImage shown = image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), qt.size());
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x) ASSERT_EQ(shown.pixel(x, y), qt.pixel(x, y)) << "at " << x << "," << y;
+    delete image;
+  }
+}
+
+TEST(ReadAhead, OnlyWhereTheLimitOnProcessesLeavesRoom) {
+  struct Case {
+    long long limit, tasks;
+    bool room;
+  };
+  const Case cases[] = {{-1, 100000, true},  {127000, 600, true}, {664, 600, true},
+                        {663, 600, false},   {40, 600, false},    {100000, -1, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RoomToReadAhead(c.limit, c.tasks), c.room) << "limit " << c.limit << ", tasks " << c.tasks;
 }
 
 }  // namespace
