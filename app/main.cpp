@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
   TImage::Prepare(kTitlePicture, kTitlePictureSize);
   // What is left are Qt's own options: Qt gets them as given.
   if (!Application->Initialize(argc, argv)) return 1;
-  // Every window, and the window manager's task list, shows the program's icon.
-  Application->SetIcon({":/polyplot/icon-64.png", ":/polyplot/icon-256.png"});
+  // Every window, and the window manager's task list, shows the program's
+  // icon. Up to 64 px: every window carries each size to the window manager,
+  // and a larger one cost fluxbox 5 ms at every map; desktops that show
+  // larger icons take them from the icon theme by the desktop entry.
+  Application->SetIcon({":/polyplot/icon-16.png", ":/polyplot/icon-32.png", ":/polyplot/icon-64.png"});
   int code = 0;
   try {
     CreateProgramForms();
