@@ -217,7 +217,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   Title = TitleFromPath(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "");
   SetReportCaption(Title);
   if (qtApp != nullptr) return true;
-  // Fontconfig starts while Qt connects to the display; waited for on the
+  // Fontconfig starts while Qt connects to the display; waited for on every
   // way out.
   const std::future<void> fonts = ReadAhead(StartFontConfig);
   // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY.
@@ -250,6 +250,8 @@ bool TApplication::Initialize(int& argc, char** argv) {
   gStartingUp = true;
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
   qtApp = new QApplication(qtArgc, argv);
+  // Done by now as a rule; the font list starts on it, never beside it.
+  if (fonts.valid()) fonts.wait();
   ReadFontFamiliesAhead();
   if (!choice.platform.empty()) unsetenv("QT_QPA_PLATFORM");
   argc = qtArgc;
