@@ -221,8 +221,12 @@ QMargins TForm::Impl::Frame(bool* known) const {
   QMargins m;
   if (FrameExtents(window, m)) return m;
   if (window->windowHandle() != nullptr && window->isVisible()) {
+    // Qt measures the frame from the window's parent; without one (no
+    // manager) it measures the window against itself, and while a change
+    // of size is on its way that gives a right or bottom edge from the
+    // difference, never a left or top one: no frame.
     m = window->windowHandle()->frameMargins();
-    if (!m.isNull()) return m;
+    if (m.left() > 0 || m.top() > 0) return m;
   }
   if (ManagerFrameExtents(window, m)) return m;
   if (known != nullptr) *known = false;
