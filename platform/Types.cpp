@@ -93,9 +93,10 @@ bool RoomToReadAhead() {
     // The threads of the whole machine, of which the user's are a part.
     long long tasks = -1;
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-      double l1 = 0, l5 = 0, l15 = 0;
+      // The loads are skipped as words: a locale's decimal comma cannot
+      // stop the count.
       long long running = 0;
-      if (std::fscanf(f, "%lf %lf %lf %lld/%lld", &l1, &l5, &l15, &running, &tasks) != 5) tasks = -1;
+      if (std::fscanf(f, "%*s %*s %*s %lld/%lld", &running, &tasks) != 2) tasks = -1;
       std::fclose(f);
     }
     return RoomToReadAhead(static_cast<long long>(r.rlim_cur), tasks);
