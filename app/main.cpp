@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
   if (!Application->Initialize(argc, argv)) return 1;
   // Every window, and the window manager's task list, shows the program's
   // icon. Up to 64 px: every window carries each size to the window manager,
-  // and a larger one cost fluxbox 5 ms at every map; desktops that show
-  // larger icons take them from the icon theme by the desktop entry.
-  Application->SetIcon({":/polyplot/icon-16.png", ":/polyplot/icon-32.png", ":/polyplot/icon-64.png"});
+  // which converts them at every map (fluxbox: milliseconds for a 256 px
+  // one); desktops that show larger icons take them from the icon theme by
+  // the desktop entry.
+  Application->ReadAhead({":/polyplot/icon-16.png", ":/polyplot/icon-32.png", ":/polyplot/icon-64.png"});
   int code = 0;
   try {
     CreateProgramForms();

@@ -219,7 +219,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   if (qtApp != nullptr) return true;
   // Fontconfig starts while Qt connects to the display; waited for on every
   // way out.
-  const std::future<void> fonts = ReadAhead(StartFontConfig);
+  const std::future<void> fonts = ::ReadAhead(StartFontConfig);
   // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY.
   const TQtStartOptions options = ReadQtStartOptions(argc, argv);
   TStartDisplays displays;
@@ -250,9 +250,6 @@ bool TApplication::Initialize(int& argc, char** argv) {
   gStartingUp = true;
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
   qtApp = new QApplication(qtArgc, argv);
-  // Done by now as a rule; the font list starts on it, never beside it.
-  if (fonts.valid()) fonts.wait();
-  ReadFontFamiliesAhead();
   if (!choice.platform.empty()) unsetenv("QT_QPA_PLATFORM");
   argc = qtArgc;
   // The desktop entry's id: the Wayland app id, so the compositor pairs the
@@ -285,12 +282,15 @@ bool TApplication::Initialize(int& argc, char** argv) {
   return true;
 }
 
-void TApplication::SetIcon(const std::vector<std::string>& files) {
+void TApplication::ReadAhead(const std::vector<std::string>& iconFiles) {
   if (qtApp == nullptr) return;
+  // Fontconfig has started by now (Initialize waits for it): the font list
+  // never runs beside its start.
+  ReadFontFamiliesAhead();
   // Qt's image readers may run on any thread; pixmaps and the icon are the
   // interface thread's.
-  IconAhead() = ReadAhead([files] { return ReadImages(files); });
-  if (!IconAhead().valid()) ApplyIcon(ReadImages(files));
+  IconAhead() = ::ReadAhead([iconFiles] { return ReadImages(iconFiles); });
+  if (!IconAhead().valid()) ApplyIcon(ReadImages(iconFiles));
 }
 
 void TApplication::FinishReadingAhead() {

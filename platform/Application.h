@@ -28,12 +28,14 @@ class TApplication : public TObject {
     ref->DoCreate();
   }
 
-  // Gives every window the icon in these image files (sizes of one
-  // picture), read on a thread of its own while the forms are made: the
-  // windows have it from the main form's first show on.
-  void SetIcon(const std::vector<std::string>& files);
-  // Waits for what the start reads ahead, and takes it; Run does it before
-  // the main form's first show.
+  // Reads what the forms and their first show need on threads of their own
+  // while the forms are made: the machine's font list, and the icon of every
+  // window from these image files (sizes of one picture), which the windows
+  // have from the main form's first show on. A program that starts this
+  // ends through Run or FinishReadingAhead: no reading outlives it.
+  void ReadAhead(const std::vector<std::string>& iconFiles);
+  // Waits for what is read ahead, and takes it; Run does it before the main
+  // form's first show.
   void FinishReadingAhead();
 
   // Shows the main form and runs the message loop until the main form closes.

@@ -40,7 +40,8 @@ std::future<std::invoke_result_t<Work>> ReadAhead(Work work) {
   }
 }
 // Reads the machine's font families ahead (Qt's font database may be asked
-// from any thread), for the first FontFamily to take; and the wait for it.
+// from any thread), for the first FontFamily to take; and the wait for it,
+// which must come before the program ends (Qt's font database goes then).
 void ReadFontFamiliesAhead();
 void FinishReadingFontFamilies();
 // The face the program's fonts map to on this machine.
