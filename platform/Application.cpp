@@ -181,12 +181,6 @@ void StartFontConfig() {
   if (const auto init = reinterpret_cast<TInit>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
 }
 
-}  // namespace
-
-TApplication* Application = &theApplication;
-
-namespace {
-
 // The window icon's pictures, being read ahead.
 std::future<std::vector<QImage>>& IconAhead() {
   static std::future<std::vector<QImage>> icon;
@@ -209,6 +203,8 @@ void ApplyIcon(const std::vector<QImage>& images) {
 }
 
 }  // namespace
+
+TApplication* Application = &theApplication;
 
 bool TApplication::Initialize(int& argc, char** argv) {
   SetupFloatingPoint();

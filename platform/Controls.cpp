@@ -485,9 +485,9 @@ void TImage::Prepare(const unsigned char* data, std::size_t size) {
   TPreparedPicture& p = Prepared();
   if (p.image.valid()) return;
   p.image = ReadAhead([data, size] {
+    // Left null where Qt's reader is needed: the load reads it then.
     QImage img;
-    // Null where Qt's reader is needed: the load reads it then.
-    if (!ReadPlainBmp(data, size, img)) img = QImage();
+    ReadPlainBmp(data, size, img);
     return img;
   });
   p.data = data;

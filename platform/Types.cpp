@@ -95,8 +95,7 @@ bool RoomToReadAhead() {
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
       // The loads are skipped as words: a locale's decimal comma cannot
       // stop the count.
-      long long running = 0;
-      if (std::fscanf(f, "%*s %*s %*s %lld/%lld", &running, &tasks) != 2) tasks = -1;
+      if (std::fscanf(f, "%*s %*s %*s %*d/%lld", &tasks) != 1) tasks = -1;
       std::fclose(f);
     }
     return RoomToReadAhead(static_cast<long long>(r.rlim_cur), tasks);
