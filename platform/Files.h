@@ -32,8 +32,8 @@ bool WriteFileSafely(const std::string& path, std::string_view bytes, std::strin
 // The system's reason of an errno value, in Russian.
 std::string SystemReason(int error);
 
-// Removes the temporary file of a write in progress, if there is one; safe
-// to call from a signal handler (the write it interrupts fails or its rename
+// Removes the temporary file of the write in progress (the program writes
+// one file at a time), if there is one; safe to call from a signal handler (the write it interrupts fails or its rename
 // finds no file; nothing is left beside the target).
 void DiscardFileInProgress();
 

@@ -254,7 +254,8 @@ TEST_F(PicturesTest, SaveOverALinkWritesItsTarget) {
 // A picture whose encoding cannot have its memory is refused in the
 // memory's words, and nothing is written; the same picture goes out once
 // the memory is there. In a child whose address space ends two megabytes
-// above what it uses, a picture of noise of 6000×3000: its PNG (no PNG
+// above what it uses, a picture of noise of 6000×3000 (which the clipboard
+// cannot have either): its PNG (no PNG
 // shrinks noise) is larger than any heap of the allocator can grow, so that
 // it needs new address space.
 TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
@@ -293,7 +294,11 @@ TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
     const rlimit little{(kib + 2048) * 1024, (kib + 2048) * 1024};
     std::string reason = "no limit";
     const bool ok = kib > 0 && ::setrlimit(RLIMIT_AS, &little) == 0 && WritePicturePng(Form3, target.string(), reason);
-    const std::string text = (ok ? "1" : "0") + reason;
+    // The clipboard's copy is refused in the same words.
+    CopyPicture(Form3);
+    std::string text = (ok ? "1" : "0") + reason;
+    for (const std::string& report : Reports().Texts) text += "|" + report;
+    Reports().Clear();
     if (::write(answer[1], text.data(), text.size()) < 0) ::_exit(2);
     ::_exit(0);
   }
@@ -303,7 +308,9 @@ TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(text, "0не хватает памяти для рисунка 6000×3000");
+  EXPECT_EQ(text,
+            "0не хватает памяти для рисунка 6000×3000|"
+            "Не удалось скопировать рисунок: не хватает памяти для рисунка 6000×3000.");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});
   std::string reason;
   ASSERT_TRUE(WritePicturePng(Form3, target.string(), reason)) << reason;
