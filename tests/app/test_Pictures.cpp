@@ -261,6 +261,8 @@ TEST_F(PicturesTest, SaveOverALinkWritesItsTarget) {
 TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's allocator ends the program where memory runs short";
+#elif defined(POLYPLOT_TEST_UNDER_EMULATOR)
+  GTEST_SKIP() << "under the emulator the limit of the address space binds the emulator too";
 #endif
   Variant2();
   const int frameW = Form3->Width() - Form3->ClientWidth();
