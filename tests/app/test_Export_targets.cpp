@@ -1,0 +1,80 @@
+// polyplot --export over every kind of target (the writer's own table), run
+// as a script runs it: exit 0, or exit 1 with the system's reason on one
+// line of stderr; what the target is after, and nothing beside it. "-" is
+// standard output: the same bytes as the file written otherwise.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "tests/support/FileTargets.h"
+#include "tests/support/ScratchDir.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs `polyplot --export path --plot grid` with this process's standard
+// output: true on exit 0; else false with the reason its message gives (or
+// all it said, where it said no such thing or did not exit 1).
+bool Export(const std::string& path, std::string& reason) {
+  std::vector<std::string> command;
+#ifdef POLYPLOT_EMULATOR
+  for (std::string words = POLYPLOT_EMULATOR; !words.empty();) {
+    const std::size_t bar = words.find('|');
+    command.push_back(words.substr(0, bar));
+    words = bar == std::string::npos ? std::string() : words.substr(bar + 1);
+  }
+#endif
+  for (const char* word : {POLYPLOT_PROGRAM, "--export", path.c_str(), "--plot", "grid"}) command.push_back(word);
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int err[2];
+  if (::pipe(err) != 0) {
+    reason = "no pipe";
+    return false;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(err[1]);
+  const std::string said = file_targets::Drain(err[0]);
+  ::close(err[0]);
+  if (spawned != 0) {
+    reason = "not started";
+    return false;
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (code == 0) return true;
+  const std::string lead = "не удалось записать «" + path + "»: ";
+  const std::size_t at = said.find(lead);
+  reason = code == 1 && at != std::string::npos
+               ? said.substr(at + lead.size(), said.find('\n', at) - at - lead.size())
+               : "exit " + std::to_string(code) + ": " + said;
+  return false;
+}
+
+TEST(ExportTargetsTest, EveryKindOfTarget) {
+  ScratchDir dir;
+  const auto reference = dir.path() / "reference.png";
+  std::string reason;
+  ASSERT_TRUE(Export(reference.string(), reason)) << reason;
+  const std::string png = file_targets::ReadAll(reference);
+  ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+  file_targets::CheckEveryTarget(Export, png);
+}
+
+}  // namespace
