@@ -96,6 +96,13 @@ TCommandLine Refuse(TCommandLine line, std::string error) {
   return line;
 }
 
+std::string Hex(unsigned v, int digits) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (int d = digits - 1; d >= 0; --d) out += kDigits[(v >> (4 * d)) & 0xF];
+  return out;
+}
+
 // The characters of a text as the messages show them: control characters
 // and bytes that are no UTF-8 escaped.
 std::vector<std::string> ShownChars(std::string_view text) {
@@ -104,23 +111,17 @@ std::vector<std::string> ShownChars(std::string_view text) {
   for (std::size_t i = 0; i < s.size();) {
     char32_t c = 0;
     const std::size_t n = DecodeUtf8(s, i, c);
-    const auto hex = [](unsigned v, int digits) {
-      static const char kDigits[] = "0123456789abcdef";
-      std::string out;
-      for (int d = digits - 1; d >= 0; --d) out += kDigits[(v >> (4 * d)) & 0xF];
-      return out;
-    };
     if (n == 0) {
-      chars.push_back("\\x" + hex(static_cast<unsigned char>(s[i]), 2));
+      chars.push_back("\\x" + Hex(static_cast<unsigned char>(s[i]), 2));
       ++i;
       continue;
     }
     if (c == '\n') chars.emplace_back("\\n");
     else if (c == '\t') chars.emplace_back("\\t");
     else if (c == '\r') chars.emplace_back("\\r");
-    else if (c < 0x20 || c == 0x7F) chars.push_back("\\x" + hex(c, 2));
+    else if (c < 0x20 || c == 0x7F) chars.push_back("\\x" + Hex(c, 2));
     // C1 controls and the line and paragraph separators break lines too.
-    else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) chars.push_back("\\u" + hex(c, 4));
+    else if ((c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029) chars.push_back("\\u" + Hex(c, 4));
     else chars.push_back(s.substr(i, n));
     i += n;
   }
