@@ -31,7 +31,7 @@ int RunExport(const TExportRequest& request, const char* program) {
   std::vector<std::string> reports;
   SetReportSink([&](const std::string&, const std::string& text) { reports.push_back(text); });
   const auto fail = [&](const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    std::fprintf(stderr, "%s: %s\n", program, CommandLineWords(message, request).c_str());
     DestroyProgramForms();
     return 1;
   };
@@ -40,7 +40,7 @@ int RunExport(const TExportRequest& request, const char* program) {
     if (reports.empty()) return false;
     std::string last;
     for (const std::string& r : reports)
-      if (r != last) std::fprintf(stderr, "%s: %s\n", program, (last = r).c_str());
+      if (r != last) std::fprintf(stderr, "%s: %s\n", program, CommandLineWords(last = r, request).c_str());
     DestroyProgramForms();
     return true;
   };

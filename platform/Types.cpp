@@ -1,10 +1,12 @@
 // Colours and fonts of the window layer.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 #include <QStringList>
 #include <sys/resource.h>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/QtBridge.h"
 
@@ -121,6 +123,16 @@ QString FontFamily(const std::string& name) {
     const QStringList& families = Families();
     if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
     if (families.contains(narrow, Qt::CaseInsensitive)) return narrow;
+    // Other letters are other pixels: the user hears of it once.
+    static std::once_flag told;
+    std::call_once(told, [] {
+      const QString program = QCoreApplication::arguments().value(0, QStringLiteral("polyplot"));
+      const QString used = QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family();
+      std::fprintf(stderr, "%s: нет шрифта Liberation Sans (пакет fonts-liberation2): надписи рисуются шрифтом %s и не "
+                           "совпадают с задуманными\n",
+                   program.toLocal8Bit().constData(), used.toUtf8().constData());
+      std::fflush(stderr);
+    });
   }
   // Has Cyrillic letters and is on every Debian machine with fonts-dejavu-core.
   return QStringLiteral("DejaVu Sans");
