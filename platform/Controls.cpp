@@ -1,8 +1,10 @@
 // The controls of the layout tables, each over one Qt widget.
 #include <QApplication>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -81,7 +83,7 @@ std::uint32_t Le32(const unsigned char* p) {
 // An uncompressed 24-bit BMP, the kind the title picture is, read straight
 // into the pixels: Qt's reader goes through a device and converts pixel by
 // pixel, at every start-up. False for any other kind, which Qt's reader
-// then takes.
+// then takes; the memory error where its pixels cannot be had.
 bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
   if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t offset = Le32(data + 10);
@@ -96,8 +98,7 @@ bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
   const std::size_t rows = height < 0 ? static_cast<std::size_t>(-height) : static_cast<std::size_t>(height);
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
   if (offset < 14 + header || offset > size || (size - offset) / stride < rows) return false;
-  QImage img(width, static_cast<int>(rows), QImage::Format_RGB32);
-  if (img.isNull()) return false;
+  QImage img = NewImage(width, static_cast<int>(rows), QImage::Format_RGB32);
   for (std::size_t y = 0; y < rows; ++y) {
     // Bottom-up unless the height is negative.
     const unsigned char* src = data + offset + (height > 0 ? rows - 1 - y : y) * stride;
@@ -506,7 +507,15 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   QImage img;
   TPreparedPicture& prepared = Prepared();
   if (prepared.image.valid() && prepared.data == data && prepared.size == size) img = prepared.image.get();
-  if (img.isNull() && !ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) return false;
+  if (img.isNull() && !ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) {
+    // Qt's reader says no alike to damaged bytes and to a picture it has
+    // no memory for: a sound header whose pixels cannot be had is memory's.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    const QSize s = QImageReader(&buffer, format).size();
+    if (s.isValid() && !s.isEmpty()) NewImage(s.width(), s.height(), QImage::Format_ARGB32);
+    return false;
+  }
   p->picture = std::move(img);
   // Drawn over all of the widget, an opaque picture spares Qt painting what
   // lies under it.

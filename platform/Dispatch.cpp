@@ -149,6 +149,10 @@ void ReportError(const std::exception& error) {
   else ReportMessage(nullptr, error.what());
 }
 
+void ReportLater(const TObject* window, const std::string& message) {
+  QTimer::singleShot(0, qApp, [window, message] { ReportMessage(window, message); });
+}
+
 void SetReportSink(TReportSink sink) { reportSink = std::move(sink); }
 
 void SetFailureKey(TFailureKeyOf keyOf) { failureKeyOf = std::move(keyOf); }

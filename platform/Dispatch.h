@@ -19,6 +19,10 @@
 enum class THandlerKind { Click, Menu, Create, Paint, Resize };
 void Dispatch(THandlerKind kind, const TObject* window, const TNotifyEvent& handler, TObject* sender);
 
+// A failure outside any handler (the window system cannot show a window):
+// reported once the event at hand has returned.
+void ReportLater(const TObject* window, const std::string& message);
+
 // A window going away: its failure memory goes with it.
 void ForgetFailures(const TObject* window);
 
