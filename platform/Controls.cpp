@@ -507,14 +507,19 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   QImage img;
   TPreparedPicture& prepared = Prepared();
   if (prepared.image.valid() && prepared.data == data && prepared.size == size) img = prepared.image.get();
-  if (img.isNull() && !ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) {
-    // Qt's reader says no alike to damaged bytes and to a picture it has
-    // no memory for: a sound header whose pixels cannot be had is memory's.
+  if (img.isNull() && !ReadPlainBmp(data, size, img)) {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
-    const QSize s = QImageReader(&buffer, format).size();
-    if (s.isValid() && !s.isEmpty()) NewImage(s.width(), s.height(), QImage::Format_ARGB32);
-    return false;
+    QImageReader reader(&buffer, format);
+    // The picture's memory is had first: Qt's reader says no alike to
+    // damaged bytes and to a picture it found no memory for.
+    const QSize s = reader.size();
+    const QImage::Format kind = reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32;
+    if (s.isValid() && !s.isEmpty()) img = NewImage(s.width(), s.height(), kind);
+    if (!reader.read(&img)) {
+      if (s.isValid() && !s.isEmpty()) NewImage(s.width(), s.height(), kind);
+      return false;
+    }
   }
   p->picture = std::move(img);
   // Drawn over all of the widget, an opaque picture spares Qt painting what
