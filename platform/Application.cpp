@@ -11,15 +11,19 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPluginLoader>
+#include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTranslator>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -202,6 +206,50 @@ void ApplyIcon(const std::vector<QImage>& images) {
   QGuiApplication::setWindowIcon(icon);
 }
 
+// The signals that ask the program to end (a logout's SIGTERM, Ctrl+C, a
+// closed terminal) reach the interface thread through a pipe: the handler
+// only writes to it.
+int gSignalPipe[2] = {-1, -1};
+
+void SignalArrived(int signal) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// As the control panel's close does.
+void EndAsClosed() {
+  if (TForm* main = Application->MainForm()) main->Close();
+  else QCoreApplication::exit(0);
+}
+
+void EndWhenAsked() {
+  static bool watching = false;
+  if (watching || pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // else the default actions hold
+  watching = true;
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qtApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    unsigned char bytes[64];
+    while (read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // A dialog that a running handler waits on is answered as cancelled,
+    // so the handler finishes; the program ends once it has.
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    AfterHandlers(EndAsClosed);
+  });
+  struct sigaction action {};
+  action.sa_handler = SignalArrived;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before {};
+    sigaction(signal, &action, &before);
+    // One the program was started to ignore (nohup) stays ignored.
+    if (before.sa_handler == SIG_IGN) sigaction(signal, &before, nullptr);
+  }
+}
+
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -304,6 +352,7 @@ int TApplication::Run() {
   // The first show has made the platform's windows: from here on a fatal
   // message is Qt's own business again.
   EndStartUp();
+  EndWhenAsked();
   return QApplication::exec();
 }
 

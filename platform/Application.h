@@ -38,7 +38,9 @@ class TApplication : public TObject {
   // form's first show.
   void FinishReadingAhead();
 
-  // Shows the main form and runs the message loop until the main form closes.
+  // Shows the main form and runs the message loop until the main form
+  // closes; SIGTERM, SIGINT and SIGHUP close it too, once the handler that
+  // runs has returned (a dialog it waits on answered as cancelled).
   int Run();
   // Handles pending events (tests).
   void ProcessMessages();

@@ -10,6 +10,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "model/Errors.h"
 #include "platform/Canvas.h"
@@ -38,6 +39,10 @@ TReport shown;
 std::deque<TReport> waiting;
 TReportSink reportSink;
 std::string reportCaption;
+
+// Handlers running now, one inside another, and what waits for them.
+int handlersRunning = 0;
+std::function<void()> afterHandlers;
 
 std::string MessageOf(std::exception_ptr error) {
   try {
@@ -149,6 +154,11 @@ void ReportError(const std::exception& error) {
   else ReportMessage(nullptr, error.what());
 }
 
+void AfterHandlers(std::function<void()> action) {
+  if (handlersRunning > 0) afterHandlers = std::move(action);
+  else action();
+}
+
 void ReportLater(const TObject* window, const std::string& message) {
   QTimer::singleShot(0, qApp, [window, message] { ReportMessage(window, message); });
 }
@@ -173,11 +183,14 @@ void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handle
   std::optional<TDrawnRecord> record;
   if (command) record.emplace();
   std::exception_ptr failure;
+  ++handlersRunning;
   try {
     handler(sender);
   } catch (...) {
     failure = std::current_exception();
   }
+  if (--handlersRunning == 0 && afterHandlers)
+    QTimer::singleShot(0, qApp, [action = std::exchange(afterHandlers, nullptr)] { action(); });
   const TObject* const drawn = record ? record->Drawn() : nullptr;
   record.reset();
 
