@@ -24,6 +24,7 @@
 #include <future>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -218,6 +219,14 @@ void SignalArrived(int signal) {
   errno = saved;
 }
 
+// Whether the system gives the program one more thread now.
+bool RoomForAThread() {
+  pthread_t probe;
+  if (pthread_create(&probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) return false;
+  pthread_join(probe, nullptr);
+  return true;
+}
+
 // As the control panel's close does.
 void EndAsClosed() {
   if (TForm* main = Application->MainForm()) main->Close();
@@ -319,8 +328,11 @@ bool TApplication::Initialize(int& argc, char** argv) {
   pool->setExpiryTimeout(-1);
   pool->setMaxThreadCount(1);
   pool->start([] {});
-  if (gThreadRefused) {
-    std::fprintf(stderr, "%s: cannot start: the system refused the program a thread.\n", program.c_str());
+  // Qt's D-Bus connection (the accessibility bridge on X11) starts a thread
+  // of its own at the first window and waits for it without end where the
+  // system refuses it: the room for one more thread is made sure of here.
+  if (gThreadRefused || !RoomForAThread()) {
+    std::fprintf(stderr, "%s: программа не может запуститься: система отказала ей в потоке.\n", program.c_str());
     return false;
   }
   return true;
