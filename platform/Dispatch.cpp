@@ -7,8 +7,11 @@
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -79,6 +82,16 @@ class DetailsFiller : public QObject {
   QString text_;
 };
 
+// Address space kept back for the box: where the pictures took all there
+// was (a limit on the address space), the box that says so still comes up.
+void* reserve = nullptr;
+constexpr std::size_t kReserve = std::size_t{16} << 20;
+void KeepReserve() {
+  if (reserve == nullptr) reserve = std::malloc(kReserve);
+}
+
+void ShowMessageBox(const std::string& caption, const std::string& text);
+
 void ShowBox(const std::string& message) {
   const std::string& caption = reportCaption;
   const std::string text = ReportText(message);
@@ -86,6 +99,18 @@ void ShowBox(const std::string& message) {
     reportSink(caption, text);
     return;
   }
+  std::free(reserve);
+  reserve = nullptr;
+  try {
+    ShowMessageBox(caption, text);
+  } catch (const std::bad_alloc&) {
+    // Not even the box could be had: the message goes where it can.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  }
+  KeepReserve();
+}
+
+void ShowMessageBox(const std::string& caption, const std::string& text) {
   const std::string quoted = BoxText(text);
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
                   QString::fromStdString(quoted), QMessageBox::Ok, QApplication::activeWindow());
@@ -172,7 +197,10 @@ void ForgetFailures(const TObject* window) {
   TDrawnRecord::Forget(window);
 }
 
-void SetReportCaption(const std::string& caption) { reportCaption = caption; }
+void SetReportCaption(const std::string& caption) {
+  reportCaption = caption;
+  KeepReserve();
+}
 
 void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handler, TObject* sender) {
   if (!handler) return;
