@@ -154,7 +154,11 @@ bool gThreadRefused = false;
 
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    if (message.startsWith(QLatin1String("QThread::start:"))) gThreadRefused = true;
+    // A thread refused at the start: the program says so in its own words.
+    if (message.startsWith(QLatin1String("QThread::start:"))) {
+      gThreadRefused = true;
+      return;
+    }
     if (gQtHandler != nullptr) gQtHandler(type, context, message);
     return;
   }
