@@ -19,6 +19,7 @@
 #include <future>
 #include <utility>
 
+#include "model/Errors.h"
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
 #include "platform/QtBridge.h"
@@ -506,7 +507,13 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) format = "PNG";
   QImage img;
   TPreparedPicture& prepared = Prepared();
-  if (prepared.image.valid() && prepared.data == data && prepared.size == size) img = prepared.image.get();
+  if (prepared.image.valid() && prepared.data == data && prepared.size == size) {
+    try {
+      img = prepared.image.get();
+    } catch (const Exception&) {
+      // No memory for it then: read here, where the memory may be had now.
+    }
+  }
   if (img.isNull() && !ReadPlainBmp(data, size, img)) {
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QBuffer buffer(&bytes);
