@@ -11,15 +11,20 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPluginLoader>
+#include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTranslator>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -149,7 +154,11 @@ bool gThreadRefused = false;
 
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    if (message.startsWith(QLatin1String("QThread::start:"))) gThreadRefused = true;
+    // A thread refused at the start: the program says so in its own words.
+    if (message.startsWith(QLatin1String("QThread::start:"))) {
+      gThreadRefused = true;
+      return;
+    }
     if (gQtHandler != nullptr) gQtHandler(type, context, message);
     return;
   }
@@ -200,6 +209,58 @@ void ApplyIcon(const std::vector<QImage>& images) {
   QIcon icon;
   for (const QImage& image : images) icon.addPixmap(QPixmap::fromImage(image));
   QGuiApplication::setWindowIcon(icon);
+}
+
+// The signals that ask the program to end (a logout's SIGTERM, Ctrl+C, a
+// closed terminal) reach the interface thread through a pipe: the handler
+// only writes to it.
+int gSignalPipe[2] = {-1, -1};
+
+void SignalArrived(int signal) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Whether the system gives the program one more thread now.
+bool RoomForAThread() {
+  pthread_t probe;
+  if (pthread_create(&probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) return false;
+  pthread_join(probe, nullptr);
+  return true;
+}
+
+// As the control panel's close does.
+void EndAsClosed() {
+  if (TForm* main = Application->MainForm()) main->Close();
+  else QCoreApplication::exit(0);
+}
+
+void EndWhenAsked() {
+  static bool watching = false;
+  if (watching || pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // else the default actions hold
+  watching = true;
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qtApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    unsigned char bytes[64];
+    while (read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // A dialog that a running handler waits on is answered as cancelled,
+    // so the handler finishes; the program ends once it has.
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    AfterHandlers(EndAsClosed);
+  });
+  struct sigaction action {};
+  action.sa_handler = SignalArrived;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before {};
+    sigaction(signal, &action, &before);
+    // One the program was started to ignore (nohup) stays ignored.
+    if (before.sa_handler == SIG_IGN) sigaction(signal, &before, nullptr);
+  }
 }
 
 }  // namespace
@@ -271,8 +332,11 @@ bool TApplication::Initialize(int& argc, char** argv) {
   pool->setExpiryTimeout(-1);
   pool->setMaxThreadCount(1);
   pool->start([] {});
-  if (gThreadRefused) {
-    std::fprintf(stderr, "%s: cannot start: the system refused the program a thread.\n", program.c_str());
+  // Qt's D-Bus connection (the accessibility bridge on X11) starts a thread
+  // of its own at the first window and waits for it without end where the
+  // system refuses it: the room for one more thread is made sure of here.
+  if (gThreadRefused || !RoomForAThread()) {
+    std::fprintf(stderr, "%s: программа не может запуститься: система отказала ей в потоке.\n", program.c_str());
     return false;
   }
   return true;
@@ -304,6 +368,7 @@ int TApplication::Run() {
   // The first show has made the platform's windows: from here on a fatal
   // message is Qt's own business again.
   EndStartUp();
+  EndWhenAsked();
   return QApplication::exec();
 }
 

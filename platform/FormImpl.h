@@ -35,6 +35,8 @@ class ClientArea : public QWidget {
  public:
   ClientArea(TForm* form, QWidget* parent);
   TForm* form;
+  // Qt could not paint the window at the last try (and has said so).
+  bool unpainted = false;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

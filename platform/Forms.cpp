@@ -185,6 +185,15 @@ ClientArea::ClientArea(TForm* f, QWidget* parent) : QWidget(parent), form(f) {
 void ClientArea::paintEvent(QPaintEvent* e) {
   if (form == nullptr) return;
   QPainter painter(this);
+  if (!painter.isActive()) {
+    // Qt has no picture of the window to paint into (the window's memory,
+    // or the X server's shared memory, refused): said once, not at every
+    // expose, rather than a black window without a word.
+    if (!unpainted) ReportLater(form, NoMemoryForPicture(window()->width(), window()->height()));
+    unpainted = true;
+    return;
+  }
+  unpainted = false;
   TCanvas::Impl* c = form->Canvas()->impl();
   const QRect inImage(0, 0, c->width, c->height);
   if (c->imagePending) {
@@ -421,9 +430,13 @@ void TForm::Impl::RunPaint() {
   const QRegion region = pending.intersected(QRect(0, 0, c->width, c->height));
   pending = QRegion();
   if (region.isEmpty()) return;
-  c->FillRegion(region, form->Color());
   c->BeginPaint(region);
-  Dispatch(THandlerKind::Paint, form, form->OnPaint, form);
+  // The fill may need the image made: where its memory cannot be had, the
+  // pass is refused as a handler's failure is.
+  Dispatch(THandlerKind::Paint, form, [this, c, &region](TObject* sender) {
+    c->FillRegion(region, form->Color());
+    if (form->OnPaint) form->OnPaint(sender);
+  }, form);
   c->EndPaint();
   client->update(region);
   if (!pending.isEmpty()) PostPaint();

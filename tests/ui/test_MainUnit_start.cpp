@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Errors.h"
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
@@ -272,3 +273,22 @@ TEST_F(TForm1Test, MainMenu) {
   EXPECT_EQ(f->N5->Caption(), "об авторе");
   for (TMenuItem* item : {f->N2, f->N4, f->N5}) EXPECT_TRUE(static_cast<bool>(item->OnClick));
 }
+
+namespace {
+
+// The title picture whose memory cannot be had is not called damaged: the
+// control panel cannot be made, and says that memory ran short.
+TEST(Form1Memory, TheTitlePictureWithoutMemoryIsRefusedForMemoryNotDamage) {
+  struct TMemoryBack {
+    ~TMemoryBack() { FailNextPictures(0); }
+  } memoryBack;
+  FailNextPictures(1000);
+  try {
+    TForm1 panel;
+    ADD_FAILURE() << "the control panel was made without memory for its picture";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Не хватает памяти для рисунка 889\u00D7640");
+  }
+}
+
+}  // namespace

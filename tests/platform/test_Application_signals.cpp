@@ -1,0 +1,66 @@
+// SIGTERM, SIGINT and SIGHUP end the message loop as the main form's close
+// does, after the handler that runs when they come has returned.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QTimer>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "tests/platform/PlatformTest.h"
+#include "tests/support/Watchdog.h"
+
+namespace {
+
+TEST(ApplicationSignals, ASignalEndsTheProgramAsTheCloseDoesOnceTheRunningHandlerHasReturned) {
+  enum TWhen { kIdle, kInAHandler, kInADialog };
+  struct TCase {
+    const char* name;
+    int signal;
+    TWhen when;
+  };
+  const TCase cases[] = {
+      {"SIGTERM to the idle program", SIGTERM, kIdle},
+      {"SIGTERM in a handler", SIGTERM, kInAHandler},
+      {"SIGINT in a handler", SIGINT, kInAHandler},
+      {"SIGHUP in a handler", SIGHUP, kInAHandler},
+      {"SIGTERM while a handler waits on a dialog", SIGTERM, kInADialog},
+      {"SIGHUP to the idle program", SIGHUP, kIdle},
+  };
+  TForm* main = MakeForm(0, 0, 208, 177);
+  ASSERT_EQ(Application->MainForm(), main);
+  auto* button = new TButton(main);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Watchdog watchdog(std::chrono::seconds(60), std::string("the program's end after ") + c.name);
+    bool finished = false, openDuring = false;
+    button->OnClick = [&](TObject*) {
+      if (c.when == kInADialog) {
+        // The dialog is answered as cancelled, and the handler goes on.
+        QTimer::singleShot(0, [&] { std::raise(c.signal); });
+        QMessageBox box(QMessageBox::Question, "?", "?", QMessageBox::Yes | QMessageBox::No);
+        openDuring = box.exec() != QMessageBox::Yes;
+      } else {
+        std::raise(c.signal);
+        // The interface thread reads the signal while the handler runs.
+        Application->ProcessMessages();
+        Application->ProcessMessages();
+        openDuring = main->Visible();
+      }
+      finished = true;
+    };
+    if (c.when == kIdle) QTimer::singleShot(0, [&] { std::raise(c.signal); });
+    else QTimer::singleShot(0, [&] { button->Click(); });
+    EXPECT_EQ(Application->Run(), 0);
+    EXPECT_FALSE(main->Visible());
+    if (c.when != kIdle) {
+      EXPECT_TRUE(finished);
+      EXPECT_TRUE(openDuring);
+    }
+  }
+  EXPECT_TRUE(Reports().Texts.empty());
+}
+
+}  // namespace
