@@ -14,6 +14,7 @@
 #include "assets/TitlePicture.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Files.h"
 #include "ui/ProgramForms.h"
 
 namespace {
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n%s", program.c_str(), line.error.c_str(), UsageText(program).c_str());
       return 2;
     case TCommandLine::Export:
+      // Ended by a signal as any command is, but never with a half-written
+      // file left beside its target.
+      DiscardFileOnEndingSignals();
       return RunExport(line.request, argv[0]);
     case TCommandLine::Run:
       break;

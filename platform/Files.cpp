@@ -247,4 +247,24 @@ void DiscardFileInProgress() {
   if (pending.load()) ::unlink(pendingName);
 }
 
+namespace {
+
+void DiscardAndEnd(int signal) {
+  DiscardFileInProgress();
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+}  // namespace
+
+void DiscardFileOnEndingSignals() {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction action {}, before {};
+    action.sa_handler = DiscardAndEnd;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, &before);
+    if (before.sa_handler == SIG_IGN) sigaction(signal, &before, nullptr);
+  }
+}
+
 void SetBeforeSyncHookForTests(std::function<void()> hook) { beforeSync = std::move(hook); }

@@ -37,6 +37,12 @@ std::string SystemReason(int error);
 // finds no file; nothing is left beside the target).
 void DiscardFileInProgress();
 
+// For where a signal ends the program by its default action (the command
+// line's export): SIGTERM, SIGINT and SIGHUP first remove the temporary file
+// of the write in progress, then end the program as they would have. A
+// signal ignored at the call stays ignored.
+void DiscardFileOnEndingSignals();
+
 // Called just before the temporary file of a replacement is synced (an
 // empty function: none), so that a test can act while a write is held there.
 void SetBeforeSyncHookForTests(std::function<void()> hook);

@@ -217,8 +217,13 @@ TEST(QuotedValueTest, CutInTheMiddleAndEscaped) {
       {"\xff\xc3(", "«\\xff\\xc3(»"},
       {"a\u0085b\u2028c", "«a\\u0085b\\u2028c»"},
       // A cut counts the characters as given; their escapes show whole.
-      {std::string(100, '\n'), "«" + [] { std::string s; for (int i = 0; i < 60; ++i) s += "\\n"; s += "…";
-                                              for (int i = 0; i < 20; ++i) s += "\\n"; return s; }() + "»"},
+      {std::string(100, '\n'), "«" + [] {
+         std::string s;
+         for (int i = 0; i < 60; ++i) s += "\\n";
+         s += "…";
+         for (int i = 0; i < 20; ++i) s += "\\n";
+         return s;
+       }() + "»"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shown);

@@ -151,7 +151,9 @@ TEST(ExportTest, RefusalsLeaveTheFileUntouched) {
       EXPECT_EQ(run.status, c.status) << run.err;
       EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
       // A refusal of the panel or the pass is one line.
-      if (c.status == 1) EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      if (c.status == 1) {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      }
       // The program's own message names the program; no output on stdout.
       EXPECT_NE(run.err.find(std::string(POLYPLOT_PROGRAM) + ": "), std::string::npos) << run.err;
       EXPECT_EQ(run.out, "");

@@ -7,9 +7,15 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "platform/Files.h"
 #include "tests/platform/PlatformTest.h"
+#include "tests/support/ScratchDir.h"
 #include "tests/support/Watchdog.h"
 
 namespace {
@@ -61,6 +67,32 @@ TEST(ApplicationSignals, ASignalEndsTheProgramAsTheCloseDoesOnceTheRunningHandle
     }
   }
   EXPECT_TRUE(Reports().Texts.empty());
+}
+
+// A save the signal comes in (held at its sync) finishes first: the new file
+// alone, nothing beside it, and the program ends as the close does.
+TEST(ApplicationSignals, ASaveTheSignalComesInFinishesFirst) {
+  const Watchdog watchdog(std::chrono::seconds(60), "the program's end after a signal in a save");
+  ScratchDir dir;
+  const std::filesystem::path file = dir.path() / "plot.png";
+  std::string reason;
+  ASSERT_TRUE(WriteFileSafely(file.string(), "OLD", reason)) << reason;
+  TForm* main = MakeForm(0, 0, 208, 177);
+  auto* button = new TButton(main);
+  bool written = false;
+  button->OnClick = [&](TObject*) {
+    SetBeforeSyncHookForTests([] { std::raise(SIGTERM); });
+    written = WriteFileSafely(file.string(), "NEW", reason);
+    SetBeforeSyncHookForTests({});
+  };
+  QTimer::singleShot(0, [&] { button->Click(); });
+  EXPECT_EQ(Application->Run(), 0);
+  EXPECT_TRUE(written) << reason;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"plot.png"});
+  std::ifstream in(file);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "NEW");
 }
 
 }  // namespace

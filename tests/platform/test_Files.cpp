@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -54,6 +55,31 @@ TEST(WriteFileSafelyTest, HeldAtItsSyncAndDiscarded) {
   // Without the hook, the next write goes through.
   ASSERT_TRUE(WriteFileSafely(file.string(), kNew, reason)) << reason;
   EXPECT_EQ(Listing(dir.path(), kNew), std::vector<std::string>{"plot.png 0600 NEW"});
+}
+
+// Where a signal ends the program by its default (the export), it still
+// ends it, by that signal, with the old file alone in the folder.
+TEST(WriteFileSafelyTest, AnEndingSignalDuringAWriteLeavesTheOldFileAlone) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    ScratchDir dir;
+    const fs::path file = dir.path() / "plot.png";
+    WriteText(file, "OLD", fs::perms::owner_read | fs::perms::owner_write);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DiscardFileOnEndingSignals();
+      SetBeforeSyncHookForTests([signal] { ::raise(signal); });
+      std::string reason;
+      WriteFileSafely(file.string(), kNew, reason);
+      ::_exit(3);  // not reached: the signal ends the child
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "status " << status;
+    EXPECT_EQ(Listing(dir.path(), kNew), std::vector<std::string>{"plot.png 0600 OLD"});
+  }
 }
 
 // A reader that went away is the write's failure, not the program's end.
