@@ -59,10 +59,13 @@ bool Export(const std::string& path, std::string& reason) {
   }
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   if (code == 0) return true;
-  const std::string lead = "не удалось записать «" + path + "»: ";
+  // The name is quoted (cut in the middle where it is long); the reason
+  // follows it.
+  const std::string lead = "не удалось записать «";
   const std::size_t at = said.find(lead);
-  reason = code == 1 && at != std::string::npos
-               ? said.substr(at + lead.size(), said.find('\n', at) - at - lead.size())
+  const std::size_t close = at == std::string::npos ? at : said.find("»: ", at);
+  reason = code == 1 && close != std::string::npos
+               ? said.substr(close + 4, said.find('\n', close) - close - 4)
                : "exit " + std::to_string(code) + ": " + said;
   return false;
 }
