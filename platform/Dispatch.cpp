@@ -27,6 +27,8 @@ struct TReported {
   TFailureKey key;
 };
 std::map<const TObject*, TReported> reported;
+// The program's look at its stored values after every command.
+std::function<void()> afterCommand;
 
 // The box on the screen, and the reports that wait for it to close.
 struct TReport {
@@ -160,6 +162,8 @@ void ForgetFailures(const TObject* window) {
 
 void SetReportCaption(const std::string& caption) { reportCaption = caption; }
 
+void SetAfterCommand(std::function<void()> hook) { afterCommand = std::move(hook); }
+
 void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handler, TObject* sender) {
   if (!handler) return;
   const bool command = kind == THandlerKind::Click || kind == THandlerKind::Menu;
@@ -176,6 +180,7 @@ void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handle
   }
   const TObject* const drawn = record ? record->Drawn() : nullptr;
   record.reset();
+  if (!pass && afterCommand) afterCommand();
 
   if (!failure) {
     if (pass) reported.erase(form);
