@@ -61,6 +61,14 @@ std::string ScriptNumber(double v) {
   return std::string(text, end);
 }
 
+std::string ExactNumberText(double v) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
+  int digits = 0;
+  for (const char* p = text; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+  return FormatGeneral(v, std::max(digits, 2));
+}
+
 std::string CsvHeader() { return "n,x,y"; }
 
 std::string CsvRow(const TValueRow& row) {

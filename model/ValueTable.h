@@ -46,6 +46,10 @@ class TValueTable {
 // same bits.
 std::string ScriptNumber(double v);
 
+// A number as the program writes it (its separator), with the fewest
+// significant digits that give the same double back.
+std::string ExactNumberText(double v);
+
 // A row of the CSV file ("1,-4,13") and its header line.
 std::string CsvHeader();
 std::string CsvRow(const TValueRow& row);

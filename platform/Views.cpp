@@ -1,6 +1,11 @@
 #include "platform/Views.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -10,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -18,6 +24,7 @@
 #include <exception>
 #include <utility>
 
+#include "platform/FormImpl.h"
 #include "platform/Forms.h"
 #include "platform/QtBridge.h"
 
@@ -232,4 +239,147 @@ void AskSaveFile(TForm* owner, const std::string& caption, const std::string& pr
   dialog.setDefaultSuffix(QString::fromStdString(suffix));
   if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
     lastFolder = QFileInfo(dialog.selectedFiles().front()).absolutePath();
+}
+
+// --- TPointerReadout -------------------------------------------------------
+
+struct TPointerReadout::Impl final : QObject {
+  Impl(TForm* f, TReadAt at, TStep s)
+      : QObject(f->Window()), form(f), readAt(std::move(at)), step(std::move(s)) {
+    label = new QLabel(form->Window(), Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+    label->setAttribute(Qt::WA_ShowWithoutActivating);
+    label->setForegroundRole(QPalette::ToolTipText);
+    label->setBackgroundRole(QPalette::ToolTipBase);
+    label->setAutoFillBackground(true);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setMargin(3);
+    form->ClientWidget()->setMouseTracking(true);
+    form->ClientWidget()->installEventFilter(this);
+    form->Window()->installEventFilter(this);
+  }
+  ~Impl() override {
+    delete label.data();
+    if (owner != nullptr) owner->impl_ = nullptr;
+  }
+
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseMove:
+        if (watched == form->ClientWidget()) {
+          const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+          Show(readAt(at.x(), at.y()));
+        }
+        break;
+      case QEvent::Leave:
+        if (watched == form->ClientWidget()) Hide();
+        break;
+      case QEvent::Hide:
+      case QEvent::WindowDeactivate:
+        if (watched == form->Window()) Hide();
+        break;
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) break;
+        std::optional<TReadoutKey> k;
+        switch (key->key()) {
+          case Qt::Key_Left: k = TReadoutKey::Previous; break;
+          case Qt::Key_Right: k = TReadoutKey::Next; break;
+          case Qt::Key_Home: k = TReadoutKey::First; break;
+          case Qt::Key_End: k = TReadoutKey::Last; break;
+          default: break;
+        }
+        if (k) {
+          Show(step(*k));
+          return true;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+  // What the readout leaves of the client area the window system exposes:
+  // the form's picture there is unchanged, so no paint is asked for.
+  void Uncover() {
+    if (!label->isVisible()) return;
+    const QWidget* client = form->ClientWidget();
+    const QRect onClient(client->mapFromGlobal(label->geometry().topLeft()), label->size());
+    form->impl()->expectedExpose += onClient.intersected(client->rect());
+  }
+
+  void Show(const std::optional<TReading>& reading) {
+    if (!reading) {
+      Hide();
+      return;
+    }
+    const QString text = QString::fromStdString(reading->text);
+    const bool changed = text != label->text();
+    label->setText(text);
+    label->adjustSize();
+    QWidget* client = form->ClientWidget();
+    const int px = static_cast<int>(std::clamp<std::int64_t>(reading->x, 0, client->width() - 1));
+    const int py = static_cast<int>(std::clamp<std::int64_t>(reading->y, 0, client->height() - 1));
+    QPoint at = client->mapToGlobal(QPoint(px + 14, py + 18));
+    // On the screen, beside the point rather than under it.
+    if (const QScreen* screen = client->screen()) {
+      const QRect room = screen->availableGeometry();
+      if (at.x() + label->width() > room.right()) at.rx() = client->mapToGlobal(QPoint(px, py)).x() - label->width() - 6;
+      if (at.y() + label->height() > room.bottom()) at.ry() = client->mapToGlobal(QPoint(px, py)).y() - label->height() - 6;
+    }
+    if (label->isVisible() && label->pos() == at && !changed) return;
+    Uncover();
+    label->move(at);
+    if (!label->isVisible()) label->show();
+    if (changed || !shownOnce) {
+      shownOnce = true;
+      QAccessibleEvent event(label, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
+
+  void Hide() {
+    if (!label->isVisible()) return;
+    Uncover();
+    label->hide();
+  }
+
+  TForm* form;
+  TReadAt readAt;
+  TStep step;
+  // The window owns both: the readout goes with it.
+  QPointer<QLabel> label;
+  TPointerReadout* owner = nullptr;
+  bool shownOnce = false;
+};
+
+TPointerReadout::TPointerReadout(TForm* form, TReadAt readAt, TStep step)
+    : impl_(new Impl(form, std::move(readAt), std::move(step))) {
+  impl_->owner = this;
+}
+
+TPointerReadout::~TPointerReadout() {
+  if (impl_ == nullptr) return;
+  impl_->owner = nullptr;
+  // Past Qt's end the window, which owns it, is gone or going with Qt.
+  if (QCoreApplication::instance() != nullptr) delete impl_;
+}
+
+bool TPointerReadout::Showing() const { return impl_ && impl_->label && impl_->label->isVisible(); }
+
+std::string TPointerReadout::Text() const {
+  return impl_ && impl_->label ? impl_->label->text().toStdString() : std::string();
+}
+
+void TPointerReadout::PointerAt(std::int64_t x, std::int64_t y) {
+  if (impl_ && impl_->label) impl_->Show(impl_->readAt(x, y));
+}
+
+void TPointerReadout::Key(TReadoutKey key) {
+  if (impl_ && impl_->label) impl_->Show(impl_->step(key));
+}
+
+void TPointerReadout::Hide() {
+  if (impl_ && impl_->label) impl_->Hide();
 }

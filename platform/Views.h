@@ -4,6 +4,8 @@
 // million rows open at once. The texts are the program's.
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,3 +49,37 @@ class TTableView : public TControl {
 void AskSaveFile(TForm* owner, const std::string& caption, const std::string& proposedName,
                  const std::string& filter, const std::string& suffix,
                  const std::function<bool(const std::string&)>& write);
+
+// A readout next to the pointer over a form's client area, in a small
+// window of its own: it changes no pixel of the form, and what it uncovers
+// is shown again from the form's picture, without a paint. The program says
+// what is read at a client point, and where the reading moves on a key
+// (the arrows ← and →, Home and End, while the form is active). A screen
+// reader hears its text.
+struct TReading {
+  std::string text;
+  std::int64_t x = 0, y = 0;  // the client pixel it names
+};
+enum class TReadoutKey { Previous, Next, First, Last };
+class TPointerReadout {
+ public:
+  using TReadAt = std::function<std::optional<TReading>(std::int64_t x, std::int64_t y)>;
+  using TStep = std::function<std::optional<TReading>(TReadoutKey key)>;
+  TPointerReadout(TForm* form, TReadAt readAt, TStep step);
+  ~TPointerReadout();
+  TPointerReadout(const TPointerReadout&) = delete;
+  TPointerReadout& operator=(const TPointerReadout&) = delete;
+
+  bool Showing() const;
+  std::string Text() const;
+  // As the pointer coming to a client point, a key, the pointer leaving.
+  void PointerAt(std::int64_t x, std::int64_t y);
+  void Key(TReadoutKey key);
+  void Hide();
+
+  struct Impl;
+
+ private:
+  // Owned by the form's window, so that it goes with it (and then tells).
+  Impl* impl_;
+};

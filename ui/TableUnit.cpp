@@ -17,15 +17,6 @@ TTableForm* TableForm = nullptr;
 
 namespace {
 
-// The fewest digits that give the double back: the number as the plots
-// computed it, in the program's format.
-std::string ExactText(double v) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific).ptr;
-  int digits = 0;
-  for (const char* p = text; p != end && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
-  return FormatGeneral(v, std::max(digits, 2));
-}
 
 std::string ParamsText(const TPlotParams& p) {
   std::string key;
@@ -104,7 +95,7 @@ void TTableForm::Follow() {
   const std::uint64_t rows = table->GoodRows();
   Table->SetRows(rows, [table](std::uint64_t k) -> std::vector<std::string> {
     const TValueRow row = table->Row(k);
-    return {std::to_string(row.Number), ExactText(row.X), ExactText(row.Y)};
+    return {std::to_string(row.Number), ExactNumberText(row.X), ExactNumberText(row.Y)};
   });
   std::string status = "точек: " + std::to_string(rows);
   if (!table->Failure().empty())
