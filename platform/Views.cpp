@@ -229,6 +229,14 @@ void TTableView::CopySelection() const {
   if (!text.empty()) QApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
+void SetAccessibleDescription(TForm* form, const std::string& text) {
+  const QString description = QString::fromStdString(text);
+  if (form->Window()->accessibleDescription() == description) return;
+  form->Window()->setAccessibleDescription(description);
+  QAccessibleEvent event(form->Window(), QAccessible::DescriptionChanged);
+  QAccessible::updateAccessibility(&event);
+}
+
 void AskSaveFile(TForm* owner, const std::string& caption, const std::string& proposedName,
                  const std::string& filter, const std::string& suffix,
                  const std::function<bool(const std::string&)>& write) {
@@ -253,6 +261,8 @@ struct TPointerReadout::Impl final : QObject {
     label->setAutoFillBackground(true);
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setMargin(3);
+    // Its own name among the program's windows.
+    label->setWindowTitle(QStringLiteral("показание"));
     form->ClientWidget()->setMouseTracking(true);
     form->ClientWidget()->installEventFilter(this);
     form->Window()->installEventFilter(this);
@@ -271,6 +281,9 @@ struct TPointerReadout::Impl final : QObject {
         }
         break;
       case QEvent::Leave:
+      case QEvent::MouseButtonPress:
+      case QEvent::ContextMenu:
+        // As a tool tip: a click or a menu puts it away until the next move.
         if (watched == form->ClientWidget()) Hide();
         break;
       case QEvent::Hide:

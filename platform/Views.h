@@ -42,6 +42,10 @@ class TTableView : public TControl {
   Model* model_;
 };
 
+// What a screen reader says a form's window shows (its accessible
+// description).
+void SetAccessibleDescription(TForm* form, const std::string& text);
+
 // Asks where to save a file (`filter` as "Таблицы CSV (*.csv)", `suffix`
 // added to a name without one) and calls `write` with the chosen name; a
 // `write` that fails has said why (a box) and returns false, and the

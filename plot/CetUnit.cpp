@@ -217,6 +217,7 @@ void PlotGridCurve() {
   TakeEvalSnapshot();
   NoteCurveMap(TPlotKind::Grid, TCurveMap{PlotParams, Form2->ClientWidth(), Form2->ClientHeight(), true, cx, cy,
                                           PlotParams.Scale});
+  SetAccessibleDescription(Form2, PlotDescription(TPlotKind::Grid));
 
   TCanvas* c = Form2->Canvas();
   const double a = EvalCoefs.CoefA;

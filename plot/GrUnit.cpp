@@ -121,6 +121,7 @@ void DrawAutoPlot() {
   } else if (x0 > Wide{plotW} + 10 || labelX + labelW > Form3->ClientWidth()) {
     labelX = rightEdge - labelW;
   }
+  SetAccessibleDescription(Form3, PlotDescription(TPlotKind::Auto, maxText, minText));
   canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
   canvas->TextOut(ToCoord(labelX), baseY, minText);
 
