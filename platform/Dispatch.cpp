@@ -31,6 +31,8 @@ struct TReported {
   TFailureKey key;
 };
 std::map<const TObject*, TReported> reported;
+// The program's look at its stored values after every command.
+std::function<void()> afterCommand;
 
 // The box on the screen, and the reports that wait for it to close.
 struct TReport {
@@ -202,6 +204,8 @@ void SetReportCaption(const std::string& caption) {
   KeepReserve();
 }
 
+void SetAfterCommand(std::function<void()> hook) { afterCommand = std::move(hook); }
+
 void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handler, TObject* sender) {
   if (!handler) return;
   const bool command = kind == THandlerKind::Click || kind == THandlerKind::Menu;
@@ -221,6 +225,7 @@ void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handle
     QTimer::singleShot(0, qApp, [action = std::exchange(afterHandlers, nullptr)] { action(); });
   const TObject* const drawn = record ? record->Drawn() : nullptr;
   record.reset();
+  if (!pass && afterCommand) afterCommand();
 
   if (!failure) {
     if (pass) reported.erase(form);

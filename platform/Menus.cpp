@@ -71,4 +71,17 @@ TMenuItem* TMenuItem::Add(const std::string& caption) {
   return item;
 }
 
-void TMenuItem::Click() { Dispatch(THandlerKind::Menu, form_, OnClick, this); }
+void TMenuItem::Click() {
+  if (Enabled()) Dispatch(THandlerKind::Menu, form_, OnClick, this);
+}
+
+void TMenuItem::SetShortCut(const std::string& keys) {
+  action_->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
+  action_->setShortcutContext(Qt::WindowShortcut);
+  // The keys work with the menu closed too.
+  form_->Window()->addAction(action_);
+}
+
+bool TMenuItem::Enabled() const { return action_->isEnabled(); }
+
+void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }

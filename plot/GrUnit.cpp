@@ -13,6 +13,7 @@
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
 #include "plot/PictureTexts.h"
+#include "plot/Readout.h"
 
 TForm3* Form3 = nullptr;
 
@@ -45,6 +46,8 @@ TForm3::TForm3() {
   OnPaint = [this](TObject* sender) { FormPaint(sender); };
   OnResize = [this](TObject* sender) { FormResize(sender); };
   ForgetPass(TPlotKind::Auto);
+  ForgetCurveMap(TPlotKind::Auto);
+  AttachReadout(this, TPlotKind::Auto);
   AddPictureMenu(this, {[] { return PictureName(TPlotKind::Auto); }, [] { return PictureCaption(TPlotKind::Auto); }});
 }
 
@@ -61,6 +64,7 @@ void ClearAutoPlot() { Form3->Canvas()->FillRect(TRect{0, 0, Form3->Width(), For
 
 void DrawAutoPlot() {
   NotePass(TPlotKind::Auto, PlotParams);
+  ForgetCurveMap(TPlotKind::Auto);
   TCanvas* const canvas = Form3->Canvas();
 
   const std::int32_t CH = Form3->ClientHeight();
@@ -90,6 +94,13 @@ void DrawAutoPlot() {
   const Wide x0 = Wide{10} - RoundNearestEven(static_cast<Extended>(xl) * sx);
   const Wide y0 = Wide{RoundNearestEven(static_cast<Extended>(ymin) * sy)} + baseY;
 
+  TCurveMap map{PlotParams, Form3->ClientWidth(), CH, false};
+  map.x0 = x0;
+  map.y0 = y0;
+  map.sx = sx;
+  map.sy = sy;
+  NoteCurveMap(TPlotKind::Auto, map);
+
   const TCoord axisX = ToCoord(x0);
   const TCoord axisY = ToCoord(y0);
   canvas->MoveTo(axisX, baseY);
@@ -110,6 +121,7 @@ void DrawAutoPlot() {
   } else if (x0 > Wide{plotW} + 10 || labelX + labelW > Form3->ClientWidth()) {
     labelX = rightEdge - labelW;
   }
+  SetAccessibleDescription(Form3, PlotDescription(TPlotKind::Auto, maxText, minText));
   canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
   canvas->TextOut(ToCoord(labelX), baseY, minText);
 

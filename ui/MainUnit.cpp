@@ -8,6 +8,7 @@
 #include "model/NumericText.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
 
 TForm1* Form1 = nullptr;
@@ -145,6 +146,11 @@ TForm1::TForm1() {
   MainMenu1 = Menu();
   N1 = MainMenu1->Add("файл");
   N2 = N1->Add("запустить");
+  // The numbers behind the curve, once there are coefficients to speak of.
+  N6 = N1->Add("ключевые точки");
+  N7 = N1->Add("таблица значений");
+  N6->SetEnabled(false);
+  N7->SetEnabled(false);
   N3 = MainMenu1->Add("справка");
   N4 = N3->Add("о программе");
   N5 = N3->Add("об авторе");
@@ -153,6 +159,8 @@ TForm1::TForm1() {
   N2->OnClick = [this](TObject* sender) { N2Click(sender); };
   N4->OnClick = [this](TObject* sender) { N4Click(sender); };
   N5->OnClick = [this](TObject* sender) { N5Click(sender); };
+  N6->OnClick = [this](TObject* sender) { N6Click(sender); };
+  N7->OnClick = [this](TObject* sender) { N7Click(sender); };
   Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
   Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
   Button3->OnClick = [this](TObject* sender) { Button3Click(sender); };
@@ -202,6 +210,10 @@ void TForm1::N5Click(TObject*) {
 // Each entry button stores every field as soon as its own text converts; a
 // refused text ends the handler with what was done so far kept.
 
+void TForm1::N6Click(TObject*) {}
+
+void TForm1::N7Click(TObject*) { ShowValueTable(); }
+
 void TForm1::Button6Click(TObject*) {
   Button5->SetEnabled(true);
   PlotParams.Scale = ParseInteger(Edit7->Text());
@@ -221,6 +233,8 @@ void TForm1::Button4Click(TObject*) {
 void TForm1::Button3Click(TObject*) {
   Button2->SetEnabled(true);
   Button1->SetEnabled(true);
+  N6->SetEnabled(true);
+  N7->SetEnabled(true);
   PlotParams.CoefA = ParseReal(Edit1->Text());
   PlotParams.CoefB = ParseReal(Edit2->Text());
   PlotParams.CoefC = ParseReal(Edit3->Text());

@@ -40,11 +40,15 @@ class TForm1 : public TForm {
   TMenuItem* N3;
   TMenuItem* N4;
   TMenuItem* N5;
+  TMenuItem* N6;
+  TMenuItem* N7;
 
   void FormCreate(TObject* Sender);
   void N2Click(TObject* Sender);
   void N4Click(TObject* Sender);
   void N5Click(TObject* Sender);
+  void N6Click(TObject* Sender);
+  void N7Click(TObject* Sender);
   void Button6Click(TObject* Sender);
   void Button5Click(TObject* Sender);
   void Button4Click(TObject* Sender);

@@ -9,6 +9,7 @@
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
+#include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
 
 // A pass that failed may fail otherwise, or not at all, once a stored
@@ -24,6 +25,11 @@ TFailureKey PlotParamsKey() {
 
 void CreateProgramForms() {
   SetFailureKey(PlotParamsKey);
+  // The windows of the numbers follow the stored values wherever a command
+  // changed them.
+  SetAfterCommand([] {
+    if (TableForm != nullptr && TableForm->Visible()) TableForm->Follow();
+  });
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
@@ -36,4 +42,5 @@ void DestroyProgramForms() {
   Form2 = nullptr;
   Form3 = nullptr;
   Form4 = nullptr;
+  TableForm = nullptr;
 }

@@ -283,7 +283,11 @@ e2e_resize_window() {
 }
 
 # The ids of all visible windows of the program.
-e2e_program_windows() { { xdotool search --onlyvisible --class polyplot 2>/dev/null || true; } | sort; }
+# The readout that follows the pointer over a plot is not one of them.
+e2e_program_windows() {
+  comm -23 <({ xdotool search --onlyvisible --class polyplot 2>/dev/null || true; } | sort) \
+    <({ xdotool search --onlyvisible --name '^показание$' 2>/dev/null || true; } | sort)
+}
 
 # Returns once the program has handled every event sent to it so far and
 # painted what that changed: its window answers pings (E2E_XPING). A
@@ -499,6 +503,10 @@ e2e_same_red_pixels() {
 # Red pixels: the caption of the red-lettered button.
 E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
 
+# The items of the control panel's "файл" menu, of equal height, "запустить"
+# first.
+E2E_FILE_ITEMS=3
+
 # Opens a menu of the menu bar by a click at x y (in window `id`, when
 # given) and chooses item `index` (0 based) of `count` in the drop-down that
 # appears.
@@ -594,7 +602,7 @@ e2e_launch() {
 e2e_launch_started() {
   PANEL=$(e2e_wait_window "панель управления") || exit 1
   e2e_wait_geometry "$PANEL" 0 19 1024 719 || fail "the control panel did not come up at its start place"
-  e2e_choose "$PANEL" 0 0 1
+  e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
   e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
   e2e_geometry "$PANEL"
   CX=$WIN_X

@@ -263,9 +263,18 @@ TEST_F(TForm1Test, MainMenu) {
   EXPECT_EQ(f->MainMenu1->Items()[1].get(), f->N3);
   EXPECT_EQ(f->N1->Caption(), "файл");
   EXPECT_EQ(f->N3->Caption(), "справка");
-  ASSERT_EQ(f->N1->Items().size(), 1u);
+  // "запустить" first; the numbers behind the curve below it, available
+  // once coefficients are stored.
+  ASSERT_EQ(f->N1->Items().size(), 3u);
   EXPECT_EQ(f->N1->Items()[0].get(), f->N2);
   EXPECT_EQ(f->N2->Caption(), "запустить");
+  EXPECT_EQ(f->N1->Items()[1].get(), f->N6);
+  EXPECT_EQ(f->N6->Caption(), "ключевые точки");
+  EXPECT_EQ(f->N1->Items()[2].get(), f->N7);
+  EXPECT_EQ(f->N7->Caption(), "таблица значений");
+  EXPECT_TRUE(f->N2->Enabled());
+  EXPECT_FALSE(f->N6->Enabled());
+  EXPECT_FALSE(f->N7->Enabled());
   ASSERT_EQ(f->N3->Items().size(), 2u);
   EXPECT_EQ(f->N3->Items()[0].get(), f->N4);
   EXPECT_EQ(f->N3->Items()[1].get(), f->N5);
