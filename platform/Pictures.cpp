@@ -193,6 +193,7 @@ void PrintPicture(TForm* form, const std::string& name, const std::string& capti
 void AddPictureMenu(TForm* form, TPictureTexts texts) {
   QWidget* window = form->Window();
   auto* menu = new QMenu(window);
+  menu->setObjectName(QStringLiteral("pictureMenu"));
   const auto add = [&](const char* caption, QKeySequence keys, TNotifyEvent handler) {
     auto* action = new QAction(QString::fromUtf8(caption), window);
     action->setShortcut(keys);
@@ -215,4 +216,17 @@ void AddPictureMenu(TForm* form, TPictureTexts texts) {
   window->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(window, &QWidget::customContextMenuRequested, menu,
                    [window, menu](const QPoint& at) { menu->popup(window->mapToGlobal(at)); });
+}
+
+void AddPictureMenuItem(TForm* form, const std::string& caption, TNotifyEvent handler) {
+  QWidget* window = form->Window();
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pictureMenu"), Qt::FindDirectChildrenOnly);
+  if (menu == nullptr) return;
+  if (!menu->property("more").toBool()) {
+    menu->addSeparator();
+    menu->setProperty("more", true);
+  }
+  QAction* action = menu->addAction(QString::fromStdString(caption));
+  QObject::connect(action, &QAction::triggered, window,
+                   [form, handler] { Dispatch(THandlerKind::Menu, form, handler, form); });
 }

@@ -40,3 +40,5 @@ struct TPictureTexts {
   std::function<std::string()> caption;
 };
 void AddPictureMenu(TForm* form, TPictureTexts texts);
+// An item of the program's own below the picture's, after a separator.
+void AddPictureMenuItem(TForm* form, const std::string& caption, TNotifyEvent handler);

@@ -5,6 +5,7 @@
 
 #include "model/FunctionModel.h"
 #include "platform/Application.h"
+#include "platform/Pictures.h"
 #include "platform/Reports.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
@@ -34,6 +35,9 @@ void CreateProgramForms() {
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);
+  // The plot windows' menus lead to the numbers behind their curve.
+  for (TForm* plot : {static_cast<TForm*>(Form2), static_cast<TForm*>(Form3)})
+    AddPictureMenuItem(plot, "таблица значений", [](TObject*) { ShowValueTable(); });
 }
 
 void DestroyProgramForms() {
