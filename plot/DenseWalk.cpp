@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -40,9 +39,8 @@ void SetDensePassThreadStart(TThreadStart start) {
 
 TWorkerPool* DensePool() noexcept {
   if (!gPool) {
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     try {
-      gPool = std::make_unique<TWorkerPool>(gThreads != 0 ? gThreads : cores, gStart);
+      gPool = std::make_unique<TWorkerPool>(gThreads != 0 ? gThreads : AvailablePoolWorkers(), gStart);
     } catch (const std::bad_alloc&) {
       return nullptr;  // asked again at the next pass
     }

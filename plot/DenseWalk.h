@@ -24,7 +24,9 @@ std::uint64_t DensePassThreshold();
 // UINT64_MAX keeps every pass on the interface thread (the reference path).
 void SetDensePassThreshold(std::uint64_t points);
 
-// Threads of the pool; 0 (the default) is one per core. Starts the pool anew.
+// Workers of the pool; 0 (the default) sizes it by the CPUs the process may
+// run on (AvailablePoolWorkers: none on one CPU, where every pass stays on
+// the interface thread). Starts the pool anew.
 void SetDensePassThreads(unsigned threads);
 // How the pool starts its threads (tests refuse some). Starts the pool anew.
 void SetDensePassThreadStart(TThreadStart start);

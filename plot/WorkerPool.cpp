@@ -1,10 +1,200 @@
 #include "plot/WorkerPool.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <fstream>
 #include <new>
+#include <string>
 #include <system_error>
+#include <vector>
+
+#ifdef __linux__
+#include <sched.h>
+
+#include <cerrno>
+#endif
 
 #include "model/NumericText.h"
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A whole decimal integer; from_chars reads no locale.
+bool ReadInteger(std::string_view s, std::int64_t& v) {
+  const char* end = s.data() + s.size();
+  const auto [p, ec] = std::from_chars(s.data(), end, v);
+  return ec == std::errc() && p == end && !s.empty();
+}
+
+#ifdef __linux__
+
+unsigned MaskCpus() {
+  // A mask of more CPUs than cpu_set_t holds is refused with EINVAL: asked
+  // again with a larger one.
+  for (int n = CPU_SETSIZE; n <= (1 << 22); n *= 2) {
+    cpu_set_t* set = CPU_ALLOC(n);
+    if (set == nullptr) return 0;
+    const std::size_t size = CPU_ALLOC_SIZE(n);
+    const int got = sched_getaffinity(0, size, set);
+    const int error = errno;
+    const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (got == 0) return static_cast<unsigned>(count);
+    if (error != EINVAL) return 0;
+  }
+  return 0;
+}
+
+std::vector<std::string> Fields(const std::string& line, char sep) {
+  std::vector<std::string> out;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = line.find(sep, from);
+    out.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return out;
+    from = at + 1;
+  }
+}
+
+bool HasWord(const std::string& list, const char* word) {
+  for (const std::string& w : Fields(list, ','))
+    if (w == word) return true;
+  return false;
+}
+
+// mountinfo writes a blank in a path as \040, a backslash as \134.
+std::string Unescaped(const std::string& s) {
+  std::string out;
+  const auto octal = [&](std::size_t i) { return i < s.size() && s[i] >= '0' && s[i] <= '7'; };
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && octal(i + 1) && octal(i + 2) && octal(i + 3)) {
+      out += static_cast<char>((s[i + 1] - '0') * 64 + (s[i + 2] - '0') * 8 + (s[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return {};
+  return line;
+}
+
+struct TCgroupMount {
+  std::string point, root;
+  bool v2 = false;
+};
+
+// The quota of the process's control group and of each group above it,
+// the tightest of them ("" where none sets a limit).
+std::string TightestQuota() {
+  std::vector<TCgroupMount> mounts;
+  {
+    std::ifstream in("/proc/self/mountinfo");
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t dash = line.find(" - ");
+      if (dash == std::string::npos) continue;
+      const std::vector<std::string> left = Fields(line.substr(0, dash), ' ');
+      const std::vector<std::string> right = Fields(line.substr(dash + 3), ' ');
+      if (left.size() < 5 || right.size() < 3) continue;
+      if (right[0] == "cgroup2") mounts.push_back({Unescaped(left[4]), Unescaped(left[3]), true});
+      else if (right[0] == "cgroup" && HasWord(right[2], "cpu"))
+        mounts.push_back({Unescaped(left[4]), Unescaped(left[3]), false});
+    }
+  }
+  std::string v2Path, v1Path;
+  bool hasV2 = false, hasV1 = false;
+  {
+    std::ifstream in("/proc/self/cgroup");
+    for (std::string line; std::getline(in, line);) {
+      const std::size_t a = line.find(':');
+      const std::size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+      if (b == std::string::npos) continue;
+      const std::string controllers = line.substr(a + 1, b - a - 1);
+      if (line.compare(0, a, "0") == 0 && controllers.empty()) {
+        v2Path = line.substr(b + 1);
+        hasV2 = true;
+      } else if (HasWord(controllers, "cpu")) {
+        v1Path = line.substr(b + 1);
+        hasV1 = true;
+      }
+    }
+  }
+  std::string best;
+  unsigned bestCpus = 0;
+  const auto consider = [&](const std::string& quota) {
+    const unsigned cpus = QuotaCpus(quota);
+    if (cpus != 0 && (bestCpus == 0 || cpus < bestCpus)) {
+      bestCpus = cpus;
+      best = quota;
+    }
+  };
+  for (const TCgroupMount& m : mounts) {
+    if (m.v2 ? !hasV2 : !hasV1) continue;
+    const std::string& own = m.v2 ? v2Path : v1Path;
+    // The group's folder below the mount, which shows the tree from its
+    // root on; a group outside it is seen from the mount's root alone.
+    std::string rel;
+    if (m.root == "/") rel = own;
+    else if (own.compare(0, m.root.size(), m.root) == 0 &&
+             (own.size() == m.root.size() || own[m.root.size()] == '/'))
+      rel = own.substr(m.root.size());
+    while (!rel.empty() && rel.back() == '/') rel.pop_back();
+    for (;;) {
+      const std::string dir = m.point + rel;
+      if (m.v2) consider(FirstLine(dir + "/cpu.max"));
+      else consider(FirstLine(dir + "/cpu.cfs_quota_us") + " " + FirstLine(dir + "/cpu.cfs_period_us"));
+      if (rel.empty()) break;
+      const std::size_t up = rel.rfind('/');
+      rel.erase(up == std::string::npos ? 0 : up);
+    }
+  }
+  return best;
+}
+
+#endif
+
+}  // namespace
+
+unsigned QuotaCpus(std::string_view quota) {
+  const std::string_view text = Trimmed(quota);
+  const std::size_t blank = text.find_first_of(" \t");
+  if (blank == std::string_view::npos) return 0;
+  std::int64_t q = 0, period = 0;
+  if (!ReadInteger(text.substr(0, blank), q) || !ReadInteger(Trimmed(text.substr(blank)), period)) return 0;
+  if (q <= 0 || period <= 0) return 0;
+  const std::int64_t cpus = q / period + (q % period != 0 ? 1 : 0);
+  return static_cast<unsigned>(std::min<std::int64_t>(cpus, UINT_MAX));
+}
+
+unsigned PoolWorkers(unsigned maskCpus, std::string_view quota) {
+  unsigned cpus = std::max(maskCpus, 1u);
+  if (const unsigned q = QuotaCpus(quota); q != 0) cpus = std::min(cpus, q);
+  return cpus - 1;
+}
+
+unsigned AvailablePoolWorkers() {
+  unsigned mask = 0;
+  std::string quota;
+#ifdef __linux__
+  mask = MaskCpus();
+  quota = TightestQuota();
+#endif
+  if (mask == 0) mask = std::thread::hardware_concurrency();
+  return PoolWorkers(mask, quota);
+}
 
 std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
 

@@ -2,6 +2,7 @@
 // threads that started (or none) runs every task, and a pass whose records
 // cannot be allocated gives the picture and the failure of the plain pass.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -144,6 +145,96 @@ TEST(WorkerPoolStarts, APoolWithoutWorkersRunsEveryTaskOnTheWaitingThread) {
     batch.Wait(9);
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// --- The pool's size ------------------------------------------------------------
+
+TEST(PoolWorkers, OneLessThanTheFewerCpusOfMaskAndQuota) {
+  struct Row {
+    unsigned mask;
+    const char* quota;
+    unsigned workers;
+  } const rows[] = {
+      {15, "", 14},
+      {1, "", 0},
+      {0, "", 0},  // no mask could be read: the interface thread alone
+      {15, "max 100000", 14},
+      {15, "max 100000\n", 14},
+      {15, "200000 100000", 1},
+      {15, "150000 100000", 1},  // 1.5 CPUs: rounded up to 2
+      {15, "100001 100000", 1},
+      {15, "100000 100000", 0},
+      {15, "50000 100000", 0},  // half a CPU: one
+      {15, "1 1000000", 0},
+      {4, "800000 100000", 3},  // the mask is the fewer
+      {1, "800000 100000", 0},
+      {15, "-1 100000", 14},  // v1: no limit
+      {15, "-1 ", 14},
+      {15, " ", 14},          // v1 files that are not there
+      {15, "0 100000", 14},   // not a quota
+      {15, "100000 0", 14},
+      {15, "100000", 14},
+      {15, "1e5 100000", 14},
+      {15, "100000 100000 7", 14},
+      {15, "9223372036854775807 1", 14},
+      {64, "6400000 100000", 63},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.mask) + " CPUs, quota \"" + r.quota + "\"");
+    EXPECT_EQ(PoolWorkers(r.mask, r.quota), r.workers);
+  }
+}
+
+// The affinity of this thread (the one that makes the pool), restored
+// however the test ends.
+class TAffinity {
+ public:
+  TAffinity() { ok_ = sched_getaffinity(0, sizeof(saved_), &saved_) == 0; }
+  ~TAffinity() {
+    if (ok_) sched_setaffinity(0, sizeof(saved_), &saved_);
+    SetDensePassThreshold(kDefaultDenseThreshold);
+    SetDensePassThreads(0);
+  }
+  bool Ok() const { return ok_; }
+  int Cpus() const { return CPU_COUNT(&saved_); }
+  // The first `n` CPUs of the saved mask.
+  bool Limit(int n) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < CPU_SETSIZE && n > 0; ++cpu)
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &set);
+        --n;
+      }
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+  }
+
+ private:
+  cpu_set_t saved_;
+  bool ok_ = false;
+};
+
+TEST(PoolWorkers, AnAffinityOfOneCpuGivesNoWorkers) {
+  TAffinity affinity;
+  ASSERT_TRUE(affinity.Ok());
+  SetDensePassThreads(0);
+  const unsigned all = DensePassWorkers();
+  EXPECT_EQ(all, AvailablePoolWorkers());
+  EXPECT_LT(all, static_cast<unsigned>(std::max(affinity.Cpus(), 1)));
+
+  ASSERT_TRUE(affinity.Limit(1));
+  SetDensePassThreads(0);  // the pool anew, under this mask
+  EXPECT_EQ(AvailablePoolWorkers(), 0u);
+  EXPECT_EQ(DensePassWorkers(), 0u);
+  // Even a pass far above the threshold stays on this thread.
+  SetDensePassThreshold(1);
+  EXPECT_FALSE(PlanDenseWalk(-1, 1, 2e-7).has_value());
+
+  if (affinity.Cpus() >= 2) {
+    ASSERT_TRUE(affinity.Limit(2));
+    SetDensePassThreads(0);
+    EXPECT_EQ(DensePassWorkers(), std::min(all, 1u));
+  }
 }
 
 // --- Dense passes without the memory they ask for ------------------------------
