@@ -24,6 +24,11 @@ constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
 
 }  // namespace
 
+TWalkCounts& WalkCounts() {
+  static TWalkCounts counts;
+  return counts;
+}
+
 std::uint64_t DensePassThreshold() { return gThreshold; }
 void SetDensePassThreshold(std::uint64_t points) { gThreshold = points; }
 

@@ -36,6 +36,14 @@ TWorkerPool* DensePool() noexcept;
 // The workers of the pool (0 without one): the passes' threads but this one.
 unsigned DensePassWorkers() noexcept;
 
+// The walks over the arguments that the plots made: curves drawn and scans
+// for the extreme values, so that a test can tell how often a picture was
+// computed. Counted on the interface thread.
+struct TWalkCounts {
+  std::uint64_t curves = 0, scans = 0;
+};
+TWalkCounts& WalkCounts();
+
 // One walk cut into chunks.
 class TWalkChunks {
  public:
@@ -213,6 +221,7 @@ void DenseCurve(const TWalkChunks& walk, std::int64_t width, std::int64_t height
 template <class Point, class Set>
 void PlotCurve(const std::optional<TWalkChunks>& walk, double xl, double xr, double h, std::int64_t width,
                std::int64_t height, const Point& point, const Set& set) {
+  ++WalkCounts().curves;
   if (walk) {
     DenseCurve(*walk, width, height, point, set);
     return;
@@ -267,6 +276,7 @@ void DenseExtremes(const TWalkChunks& walk, const Value& value, double& least, d
 template <class Value>
 void PlotExtremes(const std::optional<TWalkChunks>& walk, double xl, double xr, double h, const Value& value,
                   double& least, double& greatest) {
+  ++WalkCounts().scans;
   if (walk) {
     DenseExtremes(*walk, value, least, greatest);
     return;
