@@ -82,14 +82,15 @@ std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h) {
   w.plan_ = PlanWalk(xl, xr, h);  // refuses as the plain walk would
   const std::uint64_t n = w.plan_.Count;
   if (n < threshold) return std::nullopt;
-  // Without a worker the plain walk does the same with less memory.
-  const unsigned workers = DensePassWorkers();
-  if (workers == 0) return std::nullopt;
+  // Without a worker this thread does every chunk as it waits for it: the
+  // chunks' loop, which needs no check at each step, is faster than the
+  // plain walk's.
+  const unsigned threads = std::max(DensePassWorkers(), 1u);
   w.h_ = h;
   w.points_ = n;
   w.endsInOverflow_ = w.plan_.EndsInOverflow;
   const std::uint64_t wanted = std::max<std::uint64_t>(
-      1, std::min<std::uint64_t>(n / kMinChunkPoints, std::uint64_t{workers} * kChunksPerThread));
+      1, std::min<std::uint64_t>(n / kMinChunkPoints, std::uint64_t{threads} * kChunksPerThread));
   w.chunkPoints_ = (n + wanted - 1) / wanted;
   w.chunks_ = static_cast<std::size_t>((n + w.chunkPoints_ - 1) / w.chunkPoints_);
   return w;

@@ -85,7 +85,9 @@ class TWalkChunks {
 };
 
 // The chunks of the walk from xl towards xr by h, or nothing when the pass
-// stays on the interface thread. Refuses (ERefusedParams) as CheckWalk does.
+// takes the plain walk (below the threshold). A pool without workers does
+// the chunks on the interface thread alone. Refuses (ERefusedParams) as
+// CheckWalk does.
 std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h);
 
 // A pixel inside the client area.

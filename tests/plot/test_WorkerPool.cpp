@@ -226,9 +226,33 @@ TEST(PoolWorkers, AnAffinityOfOneCpuGivesNoWorkers) {
   SetDensePassThreads(0);  // the pool anew, under this mask
   EXPECT_EQ(AvailablePoolWorkers(), 0u);
   EXPECT_EQ(DensePassWorkers(), 0u);
-  // Even a pass far above the threshold stays on this thread.
+  // Every chunk of a pass is done on this thread, and the pass draws what
+  // the plain walk draws.
   SetDensePassThreshold(1);
-  EXPECT_FALSE(PlanDenseWalk(-1, 1, 2e-7).has_value());
+  const double xl = -1, xr = 1, h = 1.0 / 65536;
+  const std::optional<TWalkChunks> walk = PlanDenseWalk(xl, xr, h);
+  ASSERT_TRUE(walk.has_value());
+  EXPECT_GT(walk->Chunks(), 1u);
+  const std::thread::id self = std::this_thread::get_id();
+  std::atomic<long> elsewhere{0};
+  const auto point = [&](double x) {
+    if (std::this_thread::get_id() != self) ++elsewhere;
+    return std::pair<std::int64_t, std::int64_t>{static_cast<std::int64_t>(x * 200) + 200,
+                                                 static_cast<std::int64_t>(x * x * 150)};
+  };
+  using TPixels = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  const auto curve = [&](const std::optional<TWalkChunks>& w) {
+    TPixels pixels;
+    PlotCurve(w, xl, xr, h, 400, 200, point, [&](std::int64_t x, std::int64_t y) {
+      if (x < 0 || x >= 400 || y < 0 || y >= 200) return;  // the canvas clips them
+      if (pixels.empty() || pixels.back() != std::pair{x, y}) pixels.emplace_back(x, y);
+    });
+    return pixels;
+  };
+  const TPixels pooled = curve(walk);
+  EXPECT_EQ(elsewhere.load(), 0);
+  EXPECT_EQ(pooled, curve(std::nullopt));
+  EXPECT_FALSE(pooled.empty());
 
   if (affinity.Cpus() >= 2) {
     ASSERT_TRUE(affinity.Limit(2));
