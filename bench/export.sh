@@ -20,7 +20,7 @@ for f in "$prog" "$bench"; do [ -x "$f" ] || { echo "no $f" >&2; exit 1; }; done
 runs=${RUNS:-20}
 load=${LOAD:-0}
 all=$(taskset -cp $$ | sed 's/.*: //')
-one=${CPU:-$(echo "$all" | sed 's/[-,].*//')}
+one=${CPU:-${all%%[-,]*}}
 work=$(mktemp -d)
 busy=()
 # Every CPU of the list $1 (as taskset takes it) busy until stop_load.
@@ -60,7 +60,7 @@ for cpus in "$one" "$all"; do
   start_load "$cpus"
   for plot in grid auto; do
     : >"$work/small" && : >"$work/dense"
-    for i in $(seq "$runs"); do
+    for _ in $(seq "$runs"); do
       time_ms taskset -c "$cpus" "$prog" --export "$work/s.png" --plot "$plot" >>"$work/small"
       time_ms taskset -c "$cpus" "$prog" --export "$work/d.png" --plot "$plot" "${dense[@]}" >>"$work/dense"
     done
@@ -94,7 +94,7 @@ for cpus in "$one" "$all"; do
   start_load "$cpus"
   for plot in grid auto; do
     : >"$work/p" && : >"$work/gd" && : >"$work/cairo"
-    for i in $(seq "$runs"); do
+    for _ in $(seq "$runs"); do
       time_ms taskset -c "$cpus" "$prog" --export "$work/s.png" --plot "$plot" >>"$work/p"
       time_ms taskset -c "$cpus" gnuplot "$work/$plot-png.gp" >>"$work/gd"
       time_ms taskset -c "$cpus" gnuplot "$work/$plot-pngcairo.gp" >>"$work/cairo"
