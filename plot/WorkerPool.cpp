@@ -5,7 +5,9 @@
 #include <climits>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -34,37 +36,18 @@ bool ReadInteger(std::string_view s, std::int64_t& v) {
   return ec == std::errc() && p == end && !s.empty();
 }
 
-#ifdef __linux__
-
-unsigned MaskCpus() {
-  // A mask of more CPUs than cpu_set_t holds is refused with EINVAL: asked
-  // again with a larger one.
-  for (int n = CPU_SETSIZE; n <= (1 << 22); n *= 2) {
-    cpu_set_t* set = CPU_ALLOC(n);
-    if (set == nullptr) return 0;
-    const std::size_t size = CPU_ALLOC_SIZE(n);
-    const int got = sched_getaffinity(0, size, set);
-    const int error = errno;
-    const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
-    CPU_FREE(set);
-    if (got == 0) return static_cast<unsigned>(count);
-    if (error != EINVAL) return 0;
-  }
-  return 0;
-}
-
-std::vector<std::string> Fields(const std::string& line, char sep) {
+std::vector<std::string> Fields(std::string_view line, char sep) {
   std::vector<std::string> out;
   std::size_t from = 0;
   for (;;) {
     const std::size_t at = line.find(sep, from);
-    out.push_back(line.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
+    out.emplace_back(line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
+    if (at == std::string_view::npos) return out;
     from = at + 1;
   }
 }
 
-bool HasWord(const std::string& list, const char* word) {
+bool HasWord(std::string_view list, const char* word) {
   for (const std::string& w : Fields(list, ','))
     if (w == word) return true;
   return false;
@@ -85,6 +68,30 @@ std::string Unescaped(const std::string& s) {
   return out;
 }
 
+#ifdef __linux__
+
+unsigned MaskCpus() {
+  // A mask of more CPUs than cpu_set_t holds is refused with EINVAL: asked
+  // again with a larger one.
+  for (int n = CPU_SETSIZE; n <= (1 << 22); n *= 2) {
+    cpu_set_t* set = CPU_ALLOC(n);
+    if (set == nullptr) return 0;
+    const std::size_t size = CPU_ALLOC_SIZE(n);
+    const int got = sched_getaffinity(0, size, set);
+    const int error = errno;
+    const int count = got == 0 ? CPU_COUNT_S(size, set) : 0;
+    CPU_FREE(set);
+    if (got == 0) return static_cast<unsigned>(count);
+    if (error != EINVAL) return 0;
+  }
+  return 0;
+}
+
+std::string ReadAll(const char* path) {
+  std::ifstream in(path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 std::string FirstLine(const std::string& path) {
   std::ifstream in(path);
   std::string line;
@@ -92,73 +99,19 @@ std::string FirstLine(const std::string& path) {
   return line;
 }
 
-struct TCgroupMount {
-  std::string point, root;
-  bool v2 = false;
-};
-
-// The quota of the process's control group and of each group above it,
-// the tightest of them ("" where none sets a limit).
+// The tightest quota of the process's control groups ("" where none sets a
+// limit).
 std::string TightestQuota() {
-  std::vector<TCgroupMount> mounts;
-  {
-    std::ifstream in("/proc/self/mountinfo");
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t dash = line.find(" - ");
-      if (dash == std::string::npos) continue;
-      const std::vector<std::string> left = Fields(line.substr(0, dash), ' ');
-      const std::vector<std::string> right = Fields(line.substr(dash + 3), ' ');
-      if (left.size() < 5 || right.size() < 3) continue;
-      if (right[0] == "cgroup2") mounts.push_back({Unescaped(left[4]), Unescaped(left[3]), true});
-      else if (right[0] == "cgroup" && HasWord(right[2], "cpu"))
-        mounts.push_back({Unescaped(left[4]), Unescaped(left[3]), false});
-    }
-  }
-  std::string v2Path, v1Path;
-  bool hasV2 = false, hasV1 = false;
-  {
-    std::ifstream in("/proc/self/cgroup");
-    for (std::string line; std::getline(in, line);) {
-      const std::size_t a = line.find(':');
-      const std::size_t b = a == std::string::npos ? a : line.find(':', a + 1);
-      if (b == std::string::npos) continue;
-      const std::string controllers = line.substr(a + 1, b - a - 1);
-      if (line.compare(0, a, "0") == 0 && controllers.empty()) {
-        v2Path = line.substr(b + 1);
-        hasV2 = true;
-      } else if (HasWord(controllers, "cpu")) {
-        v1Path = line.substr(b + 1);
-        hasV1 = true;
-      }
-    }
-  }
   std::string best;
   unsigned bestCpus = 0;
-  const auto consider = [&](const std::string& quota) {
+  for (const TQuotaFolder& f : QuotaFolders(ReadAll("/proc/self/mountinfo"), ReadAll("/proc/self/cgroup"))) {
+    const std::string quota = f.v2 ? FirstLine(f.path + "/cpu.max")
+                                   : FirstLine(f.path + "/cpu.cfs_quota_us") + " " +
+                                         FirstLine(f.path + "/cpu.cfs_period_us");
     const unsigned cpus = QuotaCpus(quota);
     if (cpus != 0 && (bestCpus == 0 || cpus < bestCpus)) {
       bestCpus = cpus;
       best = quota;
-    }
-  };
-  for (const TCgroupMount& m : mounts) {
-    if (m.v2 ? !hasV2 : !hasV1) continue;
-    const std::string& own = m.v2 ? v2Path : v1Path;
-    // The group's folder below the mount, which shows the tree from its
-    // root on; a group outside it is seen from the mount's root alone.
-    std::string rel;
-    if (m.root == "/") rel = own;
-    else if (own.compare(0, m.root.size(), m.root) == 0 &&
-             (own.size() == m.root.size() || own[m.root.size()] == '/'))
-      rel = own.substr(m.root.size());
-    while (!rel.empty() && rel.back() == '/') rel.pop_back();
-    for (;;) {
-      const std::string dir = m.point + rel;
-      if (m.v2) consider(FirstLine(dir + "/cpu.max"));
-      else consider(FirstLine(dir + "/cpu.cfs_quota_us") + " " + FirstLine(dir + "/cpu.cfs_period_us"));
-      if (rel.empty()) break;
-      const std::size_t up = rel.rfind('/');
-      rel.erase(up == std::string::npos ? 0 : up);
     }
   }
   return best;
@@ -177,6 +130,57 @@ unsigned QuotaCpus(std::string_view quota) {
   if (q <= 0 || period <= 0) return 0;
   const std::int64_t cpus = q / period + (q % period != 0 ? 1 : 0);
   return static_cast<unsigned>(std::min<std::int64_t>(cpus, UINT_MAX));
+}
+
+std::vector<TQuotaFolder> QuotaFolders(std::string_view mountinfo, std::string_view cgroup) {
+  struct TMount {
+    std::string point, root;
+    bool v2;
+  };
+  std::vector<TMount> mounts;
+  for (const std::string& line : Fields(mountinfo, '\n')) {
+    const std::size_t dash = line.find(" - ");
+    if (dash == std::string::npos) continue;
+    const std::vector<std::string> left = Fields(std::string_view(line).substr(0, dash), ' ');
+    const std::vector<std::string> right = Fields(std::string_view(line).substr(dash + 3), ' ');
+    if (left.size() < 5 || right.size() < 3) continue;
+    if (right[0] == "cgroup2") mounts.push_back({Unescaped(left[4]), Unescaped(left[3]), true});
+    else if (right[0] == "cgroup" && HasWord(right[2], "cpu"))
+      mounts.push_back({Unescaped(left[4]), Unescaped(left[3]), false});
+  }
+  // "0::PATH" is the group of v2; "N:LIST:PATH" one of v1, whose list names
+  // its controllers.
+  std::optional<std::string> v2Path, v1Path;
+  for (const std::string& line : Fields(cgroup, '\n')) {
+    const std::size_t a = line.find(':');
+    const std::size_t b = a == std::string::npos ? a : line.find(':', a + 1);
+    if (b == std::string::npos) continue;
+    const std::string_view controllers = std::string_view(line).substr(a + 1, b - a - 1);
+    if (line.compare(0, a, "0") == 0 && controllers.empty()) v2Path = line.substr(b + 1);
+    else if (HasWord(controllers, "cpu")) v1Path = line.substr(b + 1);
+  }
+  std::vector<TQuotaFolder> folders;
+  for (const TMount& m : mounts) {
+    const std::optional<std::string>& own = m.v2 ? v2Path : v1Path;
+    if (!own) continue;
+    // The group's folder below the mount, which shows the tree from its
+    // root on; a group outside it is seen from the mount's root alone.
+    std::string rel;
+    if (m.root == "/") rel = *own;
+    else if (own->compare(0, m.root.size(), m.root) == 0 &&
+             (own->size() == m.root.size() || (*own)[m.root.size()] == '/'))
+      rel = own->substr(m.root.size());
+    while (!rel.empty() && rel.back() == '/') rel.pop_back();
+    std::string point = m.point;
+    while (point.size() > 1 && point.back() == '/') point.pop_back();
+    for (;;) {
+      folders.push_back({point + rel, m.v2});
+      if (rel.empty()) break;
+      const std::size_t up = rel.rfind('/');
+      rel.erase(up == std::string::npos ? 0 : up);
+    }
+  }
+  return folders;
 }
 
 unsigned PoolWorkers(unsigned maskCpus, std::string_view quota) {

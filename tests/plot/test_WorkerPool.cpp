@@ -185,6 +185,60 @@ TEST(PoolWorkers, OneLessThanTheFewerCpusOfMaskAndQuota) {
   }
 }
 
+TEST(PoolWorkers, QuotaFoldersFromTheGroupUpToTheMountsRoot) {
+  struct Row {
+    const char* what;
+    const char* mountinfo;
+    const char* cgroup;
+    std::vector<TQuotaFolder> folders;
+  };
+  const char* const v2 = "30 24 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+  const char* const hybrid =
+      "36 27 0:32 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+      "37 36 0:33 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+      "38 36 0:34 / /sys/fs/cgroup/cpuacct rw,relatime - cgroup cgroup rw,cpuacct\n"
+      "39 36 0:35 / /sys/fs/cgroup/cpuset rw,relatime - cgroup cgroup rw,cpuset\n"
+      "46 36 0:42 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+  const Row rows[] = {
+      {"v2, a session's group", v2, "0::/user.slice/user-1000.slice/session-2.scope\n",
+       {{"/sys/fs/cgroup/user.slice/user-1000.slice/session-2.scope", true},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice", true},
+        {"/sys/fs/cgroup/user.slice", true},
+        {"/sys/fs/cgroup", true}}},
+      {"v2 in a namespace of its own", v2, "0::/\n", {{"/sys/fs/cgroup", true}}},
+      {"v1 cpu beside v2, controllers of v1 without cpu left out", hybrid,
+       "4:memory:/m\n3:cpuset:/\n2:cpuacct:/\n1:cpu:/batch/job\n0::/\n",
+       {{"/sys/fs/cgroup/cpu/batch/job", false},
+        {"/sys/fs/cgroup/cpu/batch", false},
+        {"/sys/fs/cgroup/cpu", false},
+        {"/sys/fs/cgroup/unified", true}}},
+      {"v1 cpu,cpuacct whose mount shows the container's group only",
+       "50 40 0:40 /docker/abc /sys/fs/cgroup/cpu,cpuacct ro,nosuid - cgroup cgroup rw,cpu,cpuacct\n",
+       "3:cpu,cpuacct:/docker/abc\n",
+       {{"/sys/fs/cgroup/cpu,cpuacct", false}}},
+      {"a group below the mount's root",
+       "50 40 0:40 /docker /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n", "3:cpu:/docker/abc/\n",
+       {{"/sys/fs/cgroup/cpu/abc", false}, {"/sys/fs/cgroup/cpu", false}}},
+      {"a group outside the mount's root: its root alone",
+       "50 40 0:40 /dockerd /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n", "3:cpu:/docker/abc\n",
+       {{"/sys/fs/cgroup/cpu", false}}},
+      {"a blank in the mount point", "30 24 0:26 / /mnt/cg\\040x rw - cgroup2 cgroup2 rw\n", "0::/a\n",
+       {{"/mnt/cg x/a", true}, {"/mnt/cg x", true}}},
+      {"the process in no group of a mounted v2", v2, "1:cpu:/a\n", {}},
+      {"nothing mounted", "", "0::/a\n1:cpu:/b\n", {}},
+      {"lines that are no records", "garbage\n1 2 3\n - cgroup2\n", "garbage\n0:/a\n", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::vector<TQuotaFolder> got = QuotaFolders(r.mountinfo, r.cgroup);
+    ASSERT_EQ(got.size(), r.folders.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].path, r.folders[i].path) << i;
+      EXPECT_EQ(got[i].v2, r.folders[i].v2) << i;
+    }
+  }
+}
+
 // The affinity of this thread (the one that makes the pool), restored
 // however the test ends.
 class TAffinity {
