@@ -135,12 +135,16 @@ test-package: deps build
 	DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" bash scripts/build-package $(BUILD_PACKAGE) $(JOBS)
 	E2E_XPING=$(abspath $(BUILD))/tests/e2e/e2e_xping bash tests/package/check_package.sh $(BUILD_PACKAGE)
 
-# The benchmarks, then the measured scripts of the real program under Xvfb
-# (start-up, the box for a text of ten million digits).
+# The benchmarks, then the measured scripts: the pool on 1 to all CPUs, the
+# export (against gnuplot where it is installed), and the real program under
+# Xvfb (start-up, the box for a text of ten million digits).
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do \
 	  case $$b in *bench_minimal_menu) continue ;; esac; \
 	  echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+	@echo "== bench/pool.sh"; bash bench/pool.sh $(BUILD)
+	@echo "== bench/pool.sh, under load"; LOAD=1 bash bench/pool.sh $(BUILD)
+	@echo "== bench/export.sh"; bash bench/export.sh $(BUILD)
 	@echo "== bench/startup.sh"; bash bench/startup.sh $(BUILD)
 	@echo "== bench/long_text_box.sh"; bash bench/long_text_box.sh $(BUILD)/polyplot
 

@@ -44,16 +44,16 @@ int RunExport(const TExportRequest& request, const char* program) {
     DestroyProgramForms();
     return true;
   };
+  // The control panel for its entries and buttons, and the one plot window
+  // drawn; the panel is the main window, as at the program's start.
   try {
-    CreateProgramForms();
+    SetFailureKey(PlotParamsKey);
+    Application->CreateForm(Form1);
+    if (request.grid) Application->CreateForm(Form2);
+    else Application->CreateForm(Form3);
   } catch (const std::exception& error) {
     return fail(error.what());
   }
-  Form1->Show();
-  Settle();
-  Form1->N2->Click();
-  Settle();
-  if (failed()) return 1;
 
   // The entries are read with "." as the separator; the labels of the
   // picture keep the locale's, as the window writes them.
@@ -80,17 +80,23 @@ int RunExport(const TExportRequest& request, const char* program) {
   SetDecimalSeparator(separator);
 
   TForm* form = request.grid ? static_cast<TForm*>(Form2) : static_cast<TForm*>(Form3);
-  TButton* plot = request.grid ? Form1->Button1 : Form1->Button2;
   // The offscreen frame is the nominal one: the auto-scaled plot, which
   // scales by the outer width, draws what the window of that client size
   // draws with that frame.
   const int frameW = form->Width() - form->ClientWidth();
   const int frameH = form->Height() - form->ClientHeight();
+  // Sized while hidden, without its resize handler: the first show paints
+  // the whole client area, over anything drawn before it.
+  const TNotifyEvent onResize = form->OnResize;
+  form->OnResize = nullptr;
   form->SetBounds(form->Left(), form->Top(), request.clientWidth + frameW, request.clientHeight + frameH);
-  Settle();
-  // The plot button reports the pass's failure itself.
+  form->OnResize = onResize;
+  // What a press of the plot button leaves in the window: its first show's
+  // paint fills the client area and draws it whole, over what the press
+  // drew. The show alone draws it once; its failure is reported as the
+  // press's is, the window having reported none before.
   reports.clear();
-  plot->Click();
+  form->Show();
   Settle();
   if (failed()) return 1;
   if (form->ClientWidth() != request.clientWidth || form->ClientHeight() != request.clientHeight)
