@@ -98,6 +98,10 @@ void TTextView::SetText(const std::string& text) {
   edit->verticalScrollBar()->setValue(scroll);
 }
 
+void TTextView::CopyAll() const {
+  QApplication::clipboard()->setText(static_cast<QPlainTextEdit*>(widget_)->toPlainText());
+}
+
 std::string TTextView::Text() const { return static_cast<QPlainTextEdit*>(widget_)->toPlainText().toStdString(); }
 
 class TTableView::Model final : public QAbstractTableModel {

@@ -19,6 +19,8 @@ class TTextView : public TControl {
   explicit TTextView(TWinControl* parent);
   void SetText(const std::string& text);
   std::string Text() const;
+  // The whole text onto the clipboard.
+  void CopyAll() const;
 };
 
 // Rows of cells under column captions; one row or a range selected, Ctrl+C

@@ -8,6 +8,7 @@
 #include "model/NumericText.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "ui/KeyPointsUnit.h"
 #include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
 
@@ -210,7 +211,7 @@ void TForm1::N5Click(TObject*) {
 // Each entry button stores every field as soon as its own text converts; a
 // refused text ends the handler with what was done so far kept.
 
-void TForm1::N6Click(TObject*) {}
+void TForm1::N6Click(TObject*) { ShowKeyPoints(); }
 
 void TForm1::N7Click(TObject*) { ShowValueTable(); }
 

@@ -10,6 +10,7 @@
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
+#include "ui/KeyPointsUnit.h"
 #include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
 
@@ -30,14 +31,17 @@ void CreateProgramForms() {
   // changed them.
   SetAfterCommand([] {
     if (TableForm != nullptr && TableForm->Visible()) TableForm->Follow();
+    if (KeyPointsForm != nullptr && KeyPointsForm->Visible()) KeyPointsForm->Follow();
   });
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);
   // The plot windows' menus lead to the numbers behind their curve.
-  for (TForm* plot : {static_cast<TForm*>(Form2), static_cast<TForm*>(Form3)})
+  for (TForm* plot : {static_cast<TForm*>(Form2), static_cast<TForm*>(Form3)}) {
+    AddPictureMenuItem(plot, "ключевые точки", [](TObject*) { ShowKeyPoints(); });
     AddPictureMenuItem(plot, "таблица значений", [](TObject*) { ShowValueTable(); });
+  }
 }
 
 void DestroyProgramForms() {
@@ -47,4 +51,5 @@ void DestroyProgramForms() {
   Form3 = nullptr;
   Form4 = nullptr;
   TableForm = nullptr;
+  KeyPointsForm = nullptr;
 }

@@ -162,7 +162,8 @@ TEST_F(PicturesTest, RightClickAndMenuKeyOpenTheMenuOverAnUnchangedPicture) {
       if (menu == nullptr) return;
       QStringList texts;
       for (QAction* a : menu->actions()) texts << a->text();
-      EXPECT_EQ(texts.join('|').toStdString(), "Копировать рисунок|Сохранить рисунок…|Печать…");
+      EXPECT_EQ(texts.join('|').toStdString(),
+                "Копировать рисунок|Сохранить рисунок…|Печать…||ключевые точки|таблица значений");
       menu->close();
       ProcessEvents();
     };
