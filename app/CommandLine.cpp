@@ -42,7 +42,7 @@ const TQtOption* QtOption(std::string_view name) {
 }
 
 // The program's own options.
-enum class TOwn { Help, Version, Export, Plot, Size, Param };
+enum class TOwn { Help, Version, Export, Table, KeyPoints, Plot, Size, Param };
 struct TOwnOption {
   std::string_view name;
   TOwn kind;
@@ -50,6 +50,7 @@ struct TOwnOption {
 };
 constexpr TOwnOption kOwnOptions[] = {
     {"--help", TOwn::Help},     {"-h", TOwn::Help},        {"--version", TOwn::Version}, {"--export", TOwn::Export},
+    {"--table", TOwn::Table},   {"--key-points", TOwn::KeyPoints},
     {"--plot", TOwn::Plot},     {"--size", TOwn::Size},    {"--scale", TOwn::Param, 6},  {"--left", TOwn::Param, 4},
     {"--right", TOwn::Param, 5}, {"--step", TOwn::Param, 3}, {"--a", TOwn::Param, 0},      {"--b", TOwn::Param, 1},
     {"--c", TOwn::Param, 2},    {"--a3", TOwn::Param, 7},  {"--a4", TOwn::Param, 8},
@@ -148,6 +149,7 @@ std::string ShownText(std::string_view text) {
 std::string ValueNeeded(std::string_view option, TOwn kind) {
   switch (kind) {
     case TOwn::Export: return "после --export нужно имя файла";
+    case TOwn::Table: return "после --table нужно имя файла";
     case TOwn::Plot: return "после --plot нужно grid или auto";
     case TOwn::Size: return "после --size нужен размер ШИРИНАxВЫСОТА";
     default: return "после " + std::string(option) + " нужно число";
@@ -163,11 +165,19 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   line.qtArgs.emplace_back(argc > 0 && argv[0] != nullptr ? argv[0] : "polyplot");
   bool help = false, version = false, exportAsked = false, plotGiven = false, sizeGiven = false;
   bool optionsEnded = false;
+  bool tableAsked = false, keyPointsAsked = false;
   bool exportOnly = false;  // an option that means something only with --export
   std::string exportOnlyName;
   const auto onlyWithExport = [&](std::string_view name) {
     if (!exportOnly) exportOnlyName = std::string(name);
     exportOnly = true;
+  };
+  // A parameter means something with --export, --table or --key-points.
+  bool paramGiven = false;
+  std::string paramName;
+  const auto param = [&](std::string_view name) {
+    if (!paramGiven) paramName = std::string(name);
+    paramGiven = true;
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -193,7 +203,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       return true;
     };
     if (const TOwnOption* own = OwnOption(name)) {
-      const bool takesValue = own->kind != TOwn::Help && own->kind != TOwn::Version;
+      const bool takesValue = own->kind != TOwn::Help && own->kind != TOwn::Version && own->kind != TOwn::KeyPoints;
       if (!takesValue && inlineValue)
         return Refuse(std::move(line), "параметр " + std::string(name) + " не принимает значения");
       std::string text;
@@ -209,6 +219,15 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
           if (!value(line.request.file) || line.request.file.empty())
             return Refuse(std::move(line), ValueNeeded(name, own->kind));
           exportAsked = true;
+          break;
+        case TOwn::Table:
+          if (tableAsked) return Refuse(std::move(line), "параметр --table задан дважды");
+          if (!value(line.tableFile) || line.tableFile.empty())
+            return Refuse(std::move(line), ValueNeeded(name, own->kind));
+          tableAsked = true;
+          break;
+        case TOwn::KeyPoints:
+          keyPointsAsked = true;
           break;
         case TOwn::Plot:
           if (plotGiven) return Refuse(std::move(line), "параметр --plot задан дважды");
@@ -234,7 +253,7 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
             return Refuse(std::move(line), "параметр " + std::string(name) + " задан дважды");
           if (!value(text)) return Refuse(std::move(line), ValueNeeded(name, own->kind));
           line.request.texts[own->edit] = text;
-          onlyWithExport(name);
+          param(name);
           break;
       }
     } else if (const TQtOption* q = QtOption(name)) {
@@ -261,6 +280,8 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     line.action = TCommandLine::Help;
   } else if (version) {
     line.action = TCommandLine::Version;
+  } else if ((exportAsked ? 1 : 0) + (tableAsked ? 1 : 0) + (keyPointsAsked ? 1 : 0) > 1) {
+    return Refuse(std::move(line), "параметры --export, --table и --key-points не сочетаются: задайте один из них");
   } else if (exportAsked) {
     if (!plotGiven) return Refuse(std::move(line), "с --export нужен --plot grid или --plot auto");
     line.action = TCommandLine::Export;
@@ -270,6 +291,10 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
   } else if (exportOnly) {
     return Refuse(std::move(line), "параметр " + exportOnlyName + " действует только с --export");
+  } else if (tableAsked || keyPointsAsked) {
+    line.action = tableAsked ? TCommandLine::Table : TCommandLine::KeyPoints;
+  } else if (paramGiven) {
+    return Refuse(std::move(line), "параметр " + paramName + " действует только с --export, --table или --key-points");
   }
   return line;
 }
@@ -341,6 +366,8 @@ std::string UsageText(const std::string& program) {
          "          или: " + program + " --export ФАЙЛ.png --plot grid|auto [--size ШxВ] [--scale N]\n" +
          "               " + pad + " [--left X] [--right X] [--step H] [--a A] [--b B] [--c C]\n" +
          "               " + pad + " [--a3 A3] [--a4 A4]\n" +
+         "          или: " + program + " --table ФАЙЛ.csv|- [ПАРАМЕТРЫ...]\n" +
+         "          или: " + program + " --key-points [ПАРАМЕТРЫ...]\n" +
          "          или: " + program + " --help | --version\n";
 }
 
@@ -362,6 +389,17 @@ std::string HelpText(const std::string& program) {
          "  --step H             шаг аргумента (0.001)\n"
          "  --a A, --b B, --c C  коэффициенты при x², при x и свободный член (1)\n"
          "  --a3 A3, --a4 A4     коэффициенты при x³ и при x⁴ (0)\n"
+         "  --table ФАЙЛ.csv     записать таблицу значений (n,x,y: номер точки, аргумент\n"
+         "                       и значение, как их вычисляют графики) в ФАЙЛ; «-» — на\n"
+         "                       стандартный вывод\n"
+         "  --key-points         вывести ключевые точки многочлена на отрезке границ:\n"
+         "                       root X КРАТНОСТЬ, minimum X Y, maximum X Y, inflection X Y,\n"
+         "                       least X Y, greatest X Y, overflow ОТ ДО (по строке на точку)\n"
+         "\n"
+         "Числа таблицы и ключевых точек пишутся с точкой, 17 значащими цифрами: каждое\n"
+         "читается обратно в то же число double (ключевые точки — ближайшее к точному\n"
+         "значению). Таблица, в точке которой значение не вычисляется, обрывается на ней\n"
+         "с сообщением графика (код выхода 1).\n"
          "\n"
          "Значение пишется следующим аргументом или после «=» (--scale=16); значение,\n"
          "которое начинается с «-» и не число, — только после «=» (--export=-a.png).\n"

@@ -21,10 +21,13 @@ struct TExportRequest {
 };
 
 struct TCommandLine {
-  enum TAction { Run, Help, Version, Export, UsageError };
+  enum TAction { Run, Help, Version, Export, Table, KeyPoints, UsageError };
   TAction action = Run;
   std::string error;  // the one line of a usage error
+  // The export's request; the texts in it are those of --table and
+  // --key-points too.
   TExportRequest request;
+  std::string tableFile;  // --table
   std::vector<std::string> qtArgs;  // argv[0] first, then Qt's options as Qt reads them
 };
 

@@ -22,37 +22,24 @@ void Settle() {
 
 }  // namespace
 
-int RunExport(const TExportRequest& request, const char* program) {
+bool TOffscreenProgram::Start(const TExportRequest& request, const char* program, bool grid, bool plot) {
+  request_ = &request;
+  program_ = program;
   // No display is needed, whatever the environment names.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char* qtArgv[] = {const_cast<char*>(program), nullptr};
   int qtArgc = 1;
-  if (!Application->Initialize(qtArgc, qtArgv)) return 1;
-  std::vector<std::string> reports;
-  SetReportSink([&](const std::string&, const std::string& text) { reports.push_back(text); });
-  const auto fail = [&](const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program, CommandLineWords(message, request).c_str());
-    DestroyProgramForms();
-    return 1;
-  };
-  // What the program reported, once each, in its order.
-  const auto failed = [&] {
-    if (reports.empty()) return false;
-    std::string last;
-    for (const std::string& r : reports)
-      if (r != last) std::fprintf(stderr, "%s: %s\n", program, CommandLineWords(last = r, request).c_str());
-    DestroyProgramForms();
-    return true;
-  };
+  if (!Application->Initialize(qtArgc, qtArgv)) return false;
+  SetReportSink([this](const std::string&, const std::string& text) { reports_.push_back(text); });
   // The control panel for its entries and buttons, and the one plot window
-  // drawn; the panel is the main window, as at the program's start.
+  // drawn, if any; the panel is the main window, as at the program's start.
   try {
     SetFailureKey(PlotParamsKey);
     Application->CreateForm(Form1);
-    if (request.grid) Application->CreateForm(Form2);
-    else Application->CreateForm(Form3);
+    if (plot && grid) Application->CreateForm(Form2);
+    if (plot && !grid) Application->CreateForm(Form3);
   } catch (const std::exception& error) {
-    return fail(error.what());
+    return Fail(error.what());
   }
 
   // The entries are read with "." as the separator; the labels of the
@@ -75,9 +62,40 @@ int RunExport(const TExportRequest& request, const char* program) {
   for (TButton* button : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
     button->Click();
     Settle();
-    if (failed()) return 1;
+    if (Failed()) return false;
   }
   SetDecimalSeparator(separator);
+  return true;
+}
+
+TOffscreenProgram::~TOffscreenProgram() {
+  if (Form1 != nullptr) DestroyProgramForms();
+}
+
+bool TOffscreenProgram::Fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program_, CommandLineWords(message, *request_).c_str());
+  DestroyProgramForms();
+  return false;
+}
+
+bool TOffscreenProgram::Failed() {
+  if (reports_.empty()) return false;
+  std::string last;
+  for (const std::string& r : reports_)
+    if (r != last) std::fprintf(stderr, "%s: %s\n", program_, CommandLineWords(last = r, *request_).c_str());
+  DestroyProgramForms();
+  return true;
+}
+
+int RunExport(const TExportRequest& request, const char* program) {
+  TOffscreenProgram offscreen;
+  if (!offscreen.Start(request, program, request.grid, true)) return 1;
+  const auto fail = [&](const std::string& message) {
+    offscreen.Fail(message);
+    return 1;
+  };
+  const auto failed = [&] { return offscreen.Failed(); };
+  std::vector<std::string>& reports = offscreen.Reports();
 
   TForm* form = request.grid ? static_cast<TForm*>(Form2) : static_cast<TForm*>(Form3);
   // The offscreen frame is the nominal one: the auto-scaled plot, which

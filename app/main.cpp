@@ -11,6 +11,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Export.h"
+#include "app/Numbers.h"
 #include "assets/TitlePicture.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
       // file left beside its target.
       DiscardFileOnEndingSignals();
       return RunExport(line.request, argv[0]);
+    case TCommandLine::Table:
+      DiscardFileOnEndingSignals();
+      return RunTable(line, argv[0]);
+    case TCommandLine::KeyPoints:
+      return RunKeyPoints(line, argv[0]);
     case TCommandLine::Run:
       break;
   }
