@@ -45,13 +45,19 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 
 # Every test of the build (unit, window, e2e, the screenshots), then the unit
 # and window tests again under AddressSanitizer and UBSan, and the dense
-# passes under ThreadSanitizer.
+# passes under ThreadSanitizer. Every stage runs whatever an earlier one did;
+# the failures are listed at the end, and make fails if there was any.
+TEST_STAGES := test-san test-tsan test-arm64 test-package
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-san
-	$(MAKE) --no-print-directory test-tsan
-	$(MAKE) --no-print-directory test-arm64
-	$(MAKE) --no-print-directory test-package
+	@failed=""; \
+	echo "== the tests of $(BUILD)/"; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || failed="$$failed tests-of-$(BUILD)"; \
+	for stage in $(TEST_STAGES); do \
+	  echo "== $$stage"; \
+	  $(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: failed:$$failed" >&2; exit 1; fi; \
+	echo "make test: every stage passed"
 
 # The unit and window tests only (no X server, no sanitizer build).
 test-unit: build

@@ -157,8 +157,14 @@ e2e_wm_running() {
 e2e_frame() {
   local v
   v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+  local bw
+  bw=$(xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Border width: *//p')
   if [ -n "$v" ]; then
     read -r FR_L FR_R FR_T FR_B <<<"$v"
+    FR_DRAWN=1
+  elif [ "${bw:-0}" -gt 0 ]; then
+    # A manager that frames a window with its X border only (xmonad, dwm).
+    FR_L=$bw FR_T=$bw FR_R=$bw FR_B=$bw
     FR_DRAWN=1
   else
     FR_L=4 FR_T=23 FR_R=4 FR_B=4
@@ -238,8 +244,11 @@ e2e_geometry() {
   WIN_X=-1 WIN_Y=-1 WIN_W=-1 WIN_H=-1
   [ -n "$1" ] || return 1
   info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-  WIN_X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-  WIN_Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  # xwininfo's corner is that of the X border (xmonad, dwm draw one).
+  local bw
+  bw=$(echo "$info" | sed -n 's/.*Border width: *//p')
+  WIN_X=$(($(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p') + bw))
+  WIN_Y=$(($(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p') + bw))
   WIN_W=$(echo "$info" | sed -n 's/.*Width: *//p')
   WIN_H=$(echo "$info" | sed -n 's/.*Height: *//p')
 }
