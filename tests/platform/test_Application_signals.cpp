@@ -20,6 +20,9 @@
 
 namespace {
 
+// The main form, whichever test of the binary made it: a signal closes it.
+TForm* MainForm() { return Application->MainForm() != nullptr ? Application->MainForm() : MakeForm(0, 0, 208, 177); }
+
 TEST(ApplicationSignals, ASignalEndsTheProgramAsTheCloseDoesOnceTheRunningHandlerHasReturned) {
   enum TWhen { kIdle, kInAHandler, kInADialog };
   struct TCase {
@@ -35,8 +38,7 @@ TEST(ApplicationSignals, ASignalEndsTheProgramAsTheCloseDoesOnceTheRunningHandle
       {"SIGTERM while a handler waits on a dialog", SIGTERM, kInADialog},
       {"SIGHUP to the idle program", SIGHUP, kIdle},
   };
-  TForm* main = MakeForm(0, 0, 208, 177);
-  ASSERT_EQ(Application->MainForm(), main);
+  TForm* main = MainForm();
   auto* button = new TButton(main);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,7 +79,7 @@ TEST(ApplicationSignals, ASaveTheSignalComesInFinishesFirst) {
   const std::filesystem::path file = dir.path() / "plot.png";
   std::string reason;
   ASSERT_TRUE(WriteFileSafely(file.string(), "OLD", reason)) << reason;
-  TForm* main = MakeForm(0, 0, 208, 177);
+  TForm* main = MainForm();
   auto* button = new TButton(main);
   bool written = false;
   button->OnClick = [&](TObject*) {
