@@ -41,6 +41,49 @@ std::string MemoryReason(TForm* form) {
          std::to_string(form->ClientHeight());
 }
 
+// The picture with a palette where it has 256 colours or fewer, as the
+// plots do: the same pixels, a PNG a fraction of the size and of the time
+// to write. A null image where it has more (or no memory for it).
+QImage Paletted(const QImage& picture) {
+  if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32) return {};
+  // The colours seen, in an open-addressed table.
+  constexpr std::size_t kSlots = 1024;
+  std::uint32_t keys[kSlots];
+  std::uint8_t index[kSlots];
+  bool used[kSlots] = {};
+  QList<QRgb> table;
+  QImage out(picture.size(), QImage::Format_Indexed8);
+  if (out.isNull()) return {};
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    uchar* to = out.scanLine(y);
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool haveLast = false;
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = row[x] | 0xFF000000u;
+      if (haveLast && c == last) {
+        to[x] = lastIndex;
+        continue;
+      }
+      std::size_t slot = (c * 2654435761u) >> 22;
+      while (used[slot] && keys[slot] != c) slot = (slot + 1) % kSlots;
+      if (!used[slot]) {
+        if (table.size() == 256) return {};
+        used[slot] = true;
+        keys[slot] = c;
+        index[slot] = static_cast<std::uint8_t>(table.size());
+        table.push_back(c);
+      }
+      to[x] = lastIndex = index[slot];
+      last = c;
+      haveLast = true;
+    }
+  }
+  out.setColorTable(table);
+  return out;
+}
+
 // The last folder a picture was saved in, for the next dialog.
 QString lastFolder;
 
@@ -64,7 +107,8 @@ bool WritePicturePng(TForm* form, const std::string& path, std::string& reason) 
     // (the buffer's growth, libpng's and zlib's own).
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "PNG")) {
+    const QImage paletted = Paletted(picture);
+    if (!(paletted.isNull() ? picture : paletted).save(&buffer, "PNG")) {
       reason = MemoryReason(form);
       return false;
     }
