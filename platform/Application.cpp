@@ -145,7 +145,7 @@ bool WaylandPluginPresent(const std::vector<std::string>& plugins) {
 
 // Qt ends with a fatal message (and an abort) where a platform plugin
 // cannot start; up to the main form's first show that is the program's own
-// "cannot open a window", with exit status 1.
+// "не удаётся открыть окно", with exit status 1.
 std::string gProgram = "polyplot";
 std::string gPlatform;
 QtMessageHandler gQtHandler = nullptr;
@@ -165,9 +165,9 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
   // Qt's own words for a plugin that did not start advise reinstalling; say
   // what happened instead.
   const std::string why = message.startsWith(QLatin1String("This application failed to start"))
-                              ? std::string("no platform plugin could be initialized")
+                              ? std::string("ни один модуль платформы не запустился")
                               : message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
-  std::fprintf(stderr, "%s: cannot open a window: the platform '%s' cannot be started (%s).\n",
+  std::fprintf(stderr, "%s: не удаётся открыть окно: платформа «%s» не запускается (%s).\n",
                gProgram.c_str(), gPlatform.c_str(), why.c_str());
   std::fflush(stderr);
   std::_Exit(1);
@@ -296,7 +296,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   displays.waylandAnswers = displays.wayland.empty() || WaylandAnswers(displays.wayland);
   const TPlatformChoice choice = ChoosePlatform(displays);
   if (!choice.problem.empty()) {
-    std::fprintf(stderr, "%s: cannot open a window: %s.\n%s", program.c_str(), choice.problem.c_str(),
+    std::fprintf(stderr, "%s: не удаётся открыть окно: %s; %s.\n", program.c_str(), choice.problem.c_str(),
                  NoDisplayHint(program, choice.notInstalled).c_str());
     return false;
   }
@@ -415,15 +415,15 @@ std::string Join(const std::vector<std::string>& names) {
 }
 
 std::string XProblem(const TStartDisplays& d) {
-  if (d.display.empty()) return "DISPLAY is not set";
-  return d.xAnswers ? std::string() : "the X display '" + d.display + "' cannot be opened";
+  if (d.display.empty()) return "не задан DISPLAY";
+  return d.xAnswers ? std::string() : "X-дисплей «" + d.display + "» не открывается";
 }
 
 std::string WaylandProblem(const TStartDisplays& d) {
-  if (d.wayland.empty()) return "WAYLAND_DISPLAY is not set";
+  if (d.wayland.empty()) return "не задан WAYLAND_DISPLAY";
   if (!d.waylandPlugin)
-    return "the Wayland display '" + d.wayland + "' cannot be used (Qt's Wayland platform is not installed)";
-  return d.waylandAnswers ? std::string() : "the Wayland display '" + d.wayland + "' does not answer";
+    return "дисплей Wayland «" + d.wayland + "» недоступен (платформа Wayland для Qt не установлена)";
+  return d.waylandAnswers ? std::string() : "дисплей Wayland «" + d.wayland + "» не отвечает";
 }
 
 void Add(std::vector<std::string>& list, const std::string& problem) {
@@ -432,7 +432,7 @@ void Add(std::vector<std::string>& list, const std::string& problem) {
 
 std::string Joined(const std::vector<std::string>& problems) {
   std::string s;
-  for (const std::string& p : problems) s += (s.empty() ? "" : ", and ") + p;
+  for (const std::string& p : problems) s += (s.empty() ? "" : ", и ") + p;
   return s;
 }
 
@@ -489,7 +489,7 @@ TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
       const std::string key = Lower(n.section(QLatin1Char(':'), 0, 0).trimmed());
       if (Answers(key, d)) return choice;
       if (!Installed(key, d))
-        missing.push_back("'" + key + "'");
+        missing.push_back("«" + key + "»");
       else if (key == "xcb")
         Add(problems, XProblem(d));
       else
@@ -497,9 +497,9 @@ TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
     }
     if (problems.empty()) {
       choice.notInstalled = true;
-      choice.problem = (missing.size() == 1 ? "the platform " + missing.front() + " is not installed"
-                                            : "none of the platforms " + Join(missing) + " is installed") +
-                       " (installed: " + Join(d.plugins) + ")";
+      choice.problem = (missing.size() == 1 ? "платформа " + missing.front() + " не установлена"
+                                            : "ни одна из платформ " + Join(missing) + " не установлена") +
+                       " (установлены: " + Join(d.plugins) + ")";
     } else {
       choice.problem = Joined(problems);
     }
@@ -515,25 +515,26 @@ TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
     return choice;
   }
   if (d.display.empty() && d.wayland.empty()) {
-    choice.problem = "no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    choice.problem = "нет дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY)";
   } else {
     std::vector<std::string> problems;
     if (!d.display.empty()) Add(problems, XProblem(d));
     if (!d.wayland.empty()) Add(problems, WaylandProblem(d));
-    choice.problem = problems.empty() ? "Qt's X11 platform is not installed" : Joined(problems);
+    choice.problem = problems.empty() ? "платформа X11 для Qt не установлена" : Joined(problems);
   }
   return choice;
 }
 
 std::string NoDisplayHint(const std::string& programPath, bool notInstalled) {
   if (notInstalled)
-    return "Name one of the installed platforms in QT_QPA_PLATFORM or -platform, or leave both unset.\n";
+    return "назовите в QT_QPA_PLATFORM или -platform одну из установленных платформ или не задавайте ни того, ни "
+           "другого";
   std::string quoted = programPath;
   if (!SafeForShell(programPath)) {
     quoted = "'";
     for (const char c : programPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
   }
-  return "Run it on a desktop session, or under a virtual X server:\n"
-         "  xvfb-run -s '-screen 0 1280x1024x24' " + quoted + "\n";
+  return "запустите программу в сеансе рабочего стола или под виртуальным X-сервером: "
+         "xvfb-run -s '-screen 0 1280x1024x24' " + quoted;
 }

@@ -216,8 +216,8 @@ TEST(ExportTest, CommandLineMessages) {
        program + ": --scale: '1.5' is not a valid integer value.\n"},
       {"-bogus=1", {"-bogus=1"}, 2, program + ": неизвестный параметр «-bogus=1»" + usage},
       // Qt's platform in both forms reaches the start: it names the platform.
-      {"-platform=nosuch", {"-platform=nosuch"}, 1, program + ": cannot open a window: the platform 'nosuch' is not"},
-      {"-platform nosuch", {"-platform", "nosuch"}, 1, program + ": cannot open a window: the platform 'nosuch' is not"},
+      {"-platform=nosuch", {"-platform=nosuch"}, 1, program + ": не удаётся открыть окно: платформа «nosuch» не установлена"},
+      {"-platform nosuch", {"-platform", "nosuch"}, 1, program + ": не удаётся открыть окно: платформа «nosuch» не установлена"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
