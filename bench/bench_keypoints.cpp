@@ -1,5 +1,5 @@
 // The key points of random quartics, exactly: the whole computation and both
-// texts per polynomial. The median and the worst time over a seeded set
+// texts per polynomial, with coefficients of like and of far-apart magnitudes. The median and the worst time over a seeded set
 // are counters (each polynomial's best of three, so that a preempted run
 // does not count); the worked examples beside them.
 #include <benchmark/benchmark.h>
@@ -18,13 +18,13 @@ namespace {
 
 constexpr unsigned kSeed = 31;
 
-// Full-mantissa coefficients of magnitudes 2^-8 to 2^8, either sign, and an
-// interval of width up to 20 about the origin.
-std::vector<TKeyPointsInput> RandomQuartics(std::size_t count) {
+// Full-mantissa coefficients of magnitudes 2^-spread to 2^spread, either
+// sign, and an interval of width up to 20 about the origin.
+std::vector<TKeyPointsInput> RandomQuartics(std::size_t count, int spread) {
   std::mt19937_64 random(kSeed);
   auto coefficient = [&] {
     const double m = std::uniform_real_distribution<double>(1, 2)(random);
-    const int e = static_cast<int>(random() % 17) - 8;
+    const int e = static_cast<int>(random() % static_cast<unsigned>(2 * spread + 1)) - spread;
     return (random() % 2 ? 1 : -1) * std::ldexp(m, e);
   };
   std::vector<TKeyPointsInput> out;
@@ -36,9 +36,12 @@ std::vector<TKeyPointsInput> RandomQuartics(std::size_t count) {
   return out;
 }
 
-const std::vector<TKeyPointsInput>& Quartics() {
-  static const std::vector<TKeyPointsInput> quartics = RandomQuartics(400);
-  return quartics;
+// Coefficients within 2^±8, and within 2^±1000 (where root finding needs
+// thousands of bits).
+const std::vector<TKeyPointsInput>& Quartics(int set) {
+  static const std::vector<TKeyPointsInput> near = RandomQuartics(400, 8);
+  static const std::vector<TKeyPointsInput> far = RandomQuartics(100, 1000);
+  return set == 0 ? near : far;
 }
 
 std::size_t Run(const TKeyPointsInput& input) {
@@ -47,7 +50,7 @@ std::size_t Run(const TKeyPointsInput& input) {
 }
 
 void BM_KeyPointsRandomQuartics(benchmark::State& state) {
-  const std::vector<TKeyPointsInput>& quartics = Quartics();
+  const std::vector<TKeyPointsInput>& quartics = Quartics(static_cast<int>(state.range(0)));
   for (auto _ : state)
     for (const TKeyPointsInput& q : quartics) benchmark::DoNotOptimize(Run(q));
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(quartics.size()));
@@ -65,7 +68,8 @@ void BM_KeyPointsRandomQuartics(benchmark::State& state) {
   std::sort(times.begin(), times.end());
   state.counters["median_us"] = times[times.size() / 2];
   state.counters["worst_us"] = times.back();
-  state.SetLabel("seed " + std::to_string(kSeed) + ", " + std::to_string(quartics.size()) + " quartics");
+  state.SetLabel("seed " + std::to_string(kSeed) + ", " + std::to_string(quartics.size()) + " quartics, 2^+-" +
+                 (state.range(0) == 0 ? "8" : "1000"));
 }
 
 const TKeyPointsInput kExamples[] = {
@@ -83,7 +87,7 @@ void BM_KeyPointsExample(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_KeyPointsRandomQuartics)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeyPointsRandomQuartics)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeyPointsExample)->DenseRange(0, std::size(kExamples) - 1)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {

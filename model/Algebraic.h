@@ -19,8 +19,8 @@ void AlgebraicFree(TAlgebraic* x);
 void AlgebraicSet(TAlgebraic* res, const TAlgebraic* x);
 void AlgebraicSetFmpq(TAlgebraic* res, const fmpq_t x);
 
-// The real roots of the irreducible f, ascending: the count, and as many
-// numbers of roots[] (made by AlgebraicNew) set.
+// The real roots of the irreducible f: the count, and as many numbers of
+// roots[] (made by AlgebraicNew) set, in no particular order.
 slong AlgebraicRealRootsOfIrreducible(TAlgebraic** roots, const fmpz_poly_t f);
 
 // res = p(x), exactly.

@@ -56,16 +56,20 @@ std::vector<TRealRoot> RealRoots(const fmpq_poly_t p, const TExactReal& lo, cons
   for (slong i = 0; i < factors.v->num; ++i) {
     const fmpz_poly_struct* f = factors.v->p + i;
     const slong degree = fmpz_poly_degree(f);
-    std::vector<TAlgebraic*> roots(static_cast<std::size_t>(degree));
-    for (TAlgebraic*& r : roots) r = AlgebraicNew();
+    std::vector<TExactReal> owners;  // free the roots whatever happens
+    std::vector<TAlgebraic*> roots;
+    for (slong k = 0; k < degree; ++k) {
+      TAlgebraic* r = AlgebraicNew();
+      owners.push_back(TExactReal::Adopt(r));
+      roots.push_back(r);
+    }
     const slong count = AlgebraicRealRootsOfIrreducible(roots.data(), f);
     for (slong k = 0; k < count; ++k) {
-      TExactReal x = TExactReal::Of(roots[static_cast<std::size_t>(k)]);
+      const TExactReal& x = owners[static_cast<std::size_t>(k)];
       const int fromLo = Compare(x, lo), toHi = Compare(x, hi);
       if (closed ? (fromLo >= 0 && toHi <= 0) : (fromLo > 0 && toHi < 0))
-        out.push_back({std::move(x), static_cast<int>(factors.v->exp[i])});
+        out.push_back({x, static_cast<int>(factors.v->exp[i])});
     }
-    for (TAlgebraic* r : roots) AlgebraicFree(r);
   }
   std::sort(out.begin(), out.end(), [](const TRealRoot& u, const TRealRoot& v) { return Compare(u.x, v.x) < 0; });
   return out;
