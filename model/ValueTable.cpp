@@ -38,9 +38,10 @@ void TValueTable::Scan() const {
   // Every point lies between the bounds (or is the first): where even the sum
   // of the terms' magnitudes at the farther bound stays well inside the
   // double range, no value can fail, and the walk need not be visited.
-  const Extended r = std::max(Abs(plan_.XLeft), Abs(plan_.XRight));
-  const Extended bound = (((Abs(a4_) * r + Abs(a3_)) * r + Abs(a_)) * r + Abs(b_)) * r + Abs(c_);
-  if (bound < DBL_MAX / 2) return;
+  const auto abs = [](double v) { return Abs(static_cast<Extended>(v)); };
+  const Extended r = std::max(abs(plan_.XLeft), abs(plan_.XRight));
+  const Extended bound = (((abs(a4_) * r + abs(a3_)) * r + abs(a_)) * r + abs(b_)) * r + abs(c_);
+  if (bound < static_cast<Extended>(DBL_MAX / 2)) return;
   std::uint64_t k = 0;
   try {
     ArgumentWalk(plan_.XLeft, plan_.XRight, plan_.Step, [&](double x) {

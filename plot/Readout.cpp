@@ -22,7 +22,7 @@ std::array<std::optional<std::uint64_t>, 2> current;
 std::size_t Slot(TPlotKind kind) { return kind == TPlotKind::Grid ? 0 : 1; }
 
 Wide Rounded(Extended product) {
-  if (!(Abs(product) < 0x1p62)) return product > 0 ? kFar : -kFar;
+  if (!(Abs(product) < static_cast<Extended>(0x1p62))) return product > static_cast<Extended>(0) ? kFar : -kFar;
   return RoundNearestEven(product);
 }
 
@@ -35,11 +35,11 @@ class TMapped {
   double X(std::uint64_t k) const { return table_.Row(k).X; }
   double Y(std::uint64_t k) const { return table_.Row(k).Y; }
   Wide Column(double x) const {
-    const Wide r = Rounded(static_cast<Extended>(x) * (map_.grid ? static_cast<Extended>(map_.s) : map_.sx));
+    const Wide r = Rounded(static_cast<Extended>(x) * (map_.grid ? static_cast<Extended>(map_.s) : static_cast<Extended>(map_.sx)));
     return map_.grid ? map_.cx + r : r + map_.x0;
   }
   Wide Row(double y) const {
-    const Wide r = Rounded(static_cast<Extended>(y) * (map_.grid ? static_cast<Extended>(map_.s) : map_.sy));
+    const Wide r = Rounded(static_cast<Extended>(y) * (map_.grid ? static_cast<Extended>(map_.s) : static_cast<Extended>(map_.sy)));
     return (map_.grid ? Wide{map_.cy} : map_.y0) - r;
   }
   bool InView(Wide column, Wide row) const {

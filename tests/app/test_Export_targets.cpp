@@ -6,6 +6,8 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -77,7 +79,22 @@ TEST(ExportTargetsTest, EveryKindOfTarget) {
   ASSERT_TRUE(Export(reference.string(), reason)) << reason;
   const std::string png = file_targets::ReadAll(reference);
   ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-  file_targets::CheckEveryTarget(Export, png);
+  // The user "nobody" runs the program from where it was built only where
+  // every folder above it lets others in (a private checkout does not).
+  std::string nobodySkip;
+  if (::geteuid() == 0) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const passwd* nobody = ::getpwnam("nobody");
+      const bool can = nobody != nullptr && ::setgroups(0, nullptr) == 0 && ::setresgid(nobody->pw_gid, nobody->pw_gid, nobody->pw_gid) == 0 &&
+                       ::setresuid(nobody->pw_uid, nobody->pw_uid, nobody->pw_uid) == 0 && ::access(POLYPLOT_PROGRAM, X_OK) == 0;
+      ::_exit(can ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) nobodySkip = "the user nobody cannot reach " POLYPLOT_PROGRAM;
+  }
+  file_targets::CheckEveryTarget(Export, png, nobodySkip);
 }
 
 }  // namespace

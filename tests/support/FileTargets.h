@@ -267,12 +267,18 @@ inline const TTarget kTargets[] = {
 };
 
 // Writes every target of the table with `write`, whose bytes are `written`.
-inline void CheckEveryTarget(const TWrite& write, const std::string& written) {
+// `nobodySkip`: why the rows written by the user "nobody" cannot run here
+// (empty: they can).
+inline void CheckEveryTarget(const TWrite& write, const std::string& written, const std::string& nobodySkip = {}) {
   for (const TTarget& row : kTargets) {
     SCOPED_TRACE(row.what);
     ScratchDir dir;
     std::string skip;
-    const std::string path = row.make(dir.path(), skip);
+    std::string path = row.make(dir.path(), skip);
+    if (row.writer == TWriter::Nobody && ::geteuid() == 0 && !nobodySkip.empty()) {
+      path.clear();
+      skip = nobodySkip;
+    }
     if (path.empty()) {
       std::printf("[ SKIPPED  ] %s: %s\n", row.what, skip.c_str());
       continue;

@@ -30,6 +30,19 @@ inline std::string ReadAll(const fs::path& path) {
 
 // Runs a program with the environment changed as given (an empty value
 // unsets), its output in files of `dir`.
+// What the program said, without the list of suppressions that the leak
+// checker of a sanitizer build adds at the end of every run.
+inline std::string WithoutLeakReport(std::string text) {
+  const std::string rule = "-----------------------------------------------------\n";
+  const std::size_t at = text.find(rule + "Suppressions used:\n");
+  if (at == std::string::npos) return text;
+  const std::size_t end = text.find(rule, at + rule.size());
+  if (end == std::string::npos) return text;
+  std::size_t after = end + rule.size();
+  if (after < text.size() && text[after] == '\n') ++after;
+  return text.erase(at, after - at);
+}
+
 inline TRun Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, const fs::path& dir) {
   std::vector<std::string> envText;
   for (char** e = environ; *e != nullptr; ++e) {
@@ -69,7 +82,7 @@ inline TRun Run(const std::vector<std::string>& args, const std::map<std::string
   }
   if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
   run.out = ReadAll(out);
-  run.err = ReadAll(err);
+  run.err = WithoutLeakReport(ReadAll(err));
   fs::remove(out);
   fs::remove(err);
   return run;
