@@ -33,13 +33,25 @@ class PictureWidget : public QWidget {
  public:
   explicit PictureWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
   QImage picture;
+  // Said where Qt has no picture of the window to paint into: the title
+  // picture covers the whole window at the start, so no other paint would.
+  std::function<void()> unpaintable;
 
  protected:
   void paintEvent(QPaintEvent*) override {
     if (picture.isNull()) return;
     QPainter p(this);
+    if (!p.isActive()) {
+      if (!unpainted && unpaintable) unpaintable();
+      unpainted = true;
+      return;
+    }
+    unpainted = false;
     p.drawImage(rect(), picture);
   }
+
+ private:
+  bool unpainted = false;
 };
 
 // Settles its control at every show of the widget: Qt shows the children
@@ -496,7 +508,12 @@ void TImage::Prepare(const unsigned char* data, std::size_t size) {
   p.size = size;
 }
 
-TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientOf(parent))) {}
+TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientOf(parent))) {
+  static_cast<PictureWidget*>(widget_)->unpaintable = [this] {
+    const QWidget* window = widget_->window();
+    ReportLater(WindowOf(this), NoMemoryForPicture(window->width(), window->height()));
+  };
+}
 
 bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   auto* p = static_cast<PictureWidget*>(widget_);
