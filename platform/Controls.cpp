@@ -9,6 +9,8 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -154,9 +156,101 @@ const TObject* WindowOf(const TControl* control) {
 }
 }  // namespace
 
+namespace {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m) {
+  return {(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
+}
+
+int KeyCodeOf(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Down: return vkDown;
+    // Ctrl++ is typed with Shift on most layouts, and as Ctrl+= without.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return vkAdd;
+    case Qt::Key_Minus: return vkSubtract;
+    default: return 0;
+  }
+}
+
+bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
+  switch (b) {
+    case Qt::LeftButton: out = TMouseButton::Left; return true;
+    case Qt::RightButton: out = TMouseButton::Right; return true;
+    case Qt::MiddleButton: out = TMouseButton::Middle; return true;
+    default: return false;
+  }
+}
+
+// Hands keys, mouse and wheel to the control's handlers. A form's client
+// area leaves its mouse events to the window, so that the position is
+// given in client coordinates.
+class InputHook : public QObject {
+ public:
+  InputHook(TControl* control, QWidget* widget) : QObject(widget), control_(control) { widget->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent()) return false;
+    TControl* c = control_;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        auto* e = static_cast<QKeyEvent*>(event);
+        int key = KeyCodeOf(e);
+        if (!c->OnKeyDown || key == 0) return false;
+        const TShiftState shift = ShiftOf(e->modifiers());
+        Run([&](TObject* s) { c->OnKeyDown(s, key, shift); });
+        return key == 0;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = Client(e->position().toPoint());
+        const TShiftState shift = ShiftOf(e->modifiers());
+        if (event->type() == QEvent::MouseMove) {
+          if (!c->OnMouseMove) return false;
+          Run([&](TObject* s) { c->OnMouseMove(s, shift, p.x(), p.y()); });
+          return true;
+        }
+        const TMouseEvent& handler = event->type() == QEvent::MouseButtonPress ? c->OnMouseDown : c->OnMouseUp;
+        TMouseButton button;
+        if (!handler || !ButtonOf(e->button(), button)) return false;
+        Run([&](TObject* s) { handler(s, button, shift, p.x(), p.y()); });
+        return true;
+      }
+      case QEvent::Wheel: {
+        if (!c->OnMouseWheel) return false;
+        auto* e = static_cast<QWheelEvent*>(event);
+        const QPoint d = e->angleDelta();
+        const int delta = d.y() != 0 ? d.y() : d.x();
+        const TShiftState shift = ShiftOf(e->modifiers());
+        bool handled = false;
+        Run([&](TObject* s) { c->OnMouseWheel(s, shift, delta, handled); });
+        return handled;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  void Run(const TNotifyEvent& handler) { Dispatch(THandlerKind::Click, WindowOf(control_), handler, control_); }
+  QPoint Client(QPoint p) const {
+    auto* wc = dynamic_cast<TWinControl*>(control_);
+    QWidget* client = wc != nullptr ? wc->ClientWidget() : nullptr;
+    QWidget* own = static_cast<QWidget*>(parent());
+    return client != nullptr && client != own ? client->mapFrom(own, p) : p;
+  }
+  TControl* control_;
+};
+
+}  // namespace
+
 // --- TControl ----------------------------------------------------------------
 
 TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widget_(widget) {
+  new InputHook(this, widget_);
   if (parent_ != nullptr) {
     parent_->controls_.push_back(this);
     parent_->owned_.emplace_back(this);
@@ -311,8 +405,28 @@ void TButton::Click() {
 
 // --- TEdit ---------------------------------------------------------------------
 
+namespace {
+// Ctrl+Z and Ctrl+Shift+Z undo and redo the typing in a box while it has
+// typing of its own to undo or redo; else they are the window's shortcuts.
+class UndoKeysHook : public QObject {
+ public:
+  explicit UndoKeysHook(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || watched != parent()) return false;
+    auto* edit = static_cast<QLineEdit*>(parent());
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (e->matches(QKeySequence::Undo)) return !edit->isUndoAvailable();
+    if (e->matches(QKeySequence::Redo)) return !edit->isRedoAvailable();
+    return false;
+  }
+};
+}  // namespace
+
 TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ClientOf(parent))) {
   static_cast<QLineEdit*>(widget_)->setMaxLength(INT_MAX);
+  new UndoKeysHook(static_cast<QLineEdit*>(widget_));
   color_ = clWindow;
   ApplyFont();
 }

@@ -11,6 +11,28 @@
 class QWidget;
 class TWinControl;
 
+// Keys and the mouse beyond clicks and typing: taken only where a handler is
+// set; without one every key and click does what it did.
+struct TShiftState {
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+};
+enum class TMouseButton { Left, Right, Middle };
+// Key codes as the system's virtual keys; the plus and minus keys of the
+// main block and of the keypad alike.
+inline constexpr int vkUp = 0x26;
+inline constexpr int vkDown = 0x28;
+inline constexpr int vkAdd = 0x6B;
+inline constexpr int vkSubtract = 0x6D;
+// A handler that takes the key sets it to 0; other keys go on as before.
+using TKeyEvent = std::function<void(TObject* Sender, int& Key, TShiftState Shift)>;
+// Client coordinates.
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// WheelDelta in eighths of a degree (120 a notch); Handled true takes it.
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, bool& Handled)>;
+
 // A form is a control too, with outer bounds and its own record of them:
 // the members a form gives another meaning are virtual, so that a form
 // reached as a control is still the form.
@@ -54,6 +76,14 @@ class TControl : public TObject {
 
   TWinControl* Parent() const { return parent_; }
   QWidget* Widget() const { return widget_; }
+
+  // Run through the dispatcher as commands of the user. A form gets what
+  // its client area and its controls leave.
+  TKeyEvent OnKeyDown;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
 
  protected:
   friend class TWinControl;

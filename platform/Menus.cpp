@@ -3,6 +3,7 @@
 #include "platform/Menus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -72,3 +73,11 @@ TMenuItem* TMenuItem::Add(const std::string& caption) {
 }
 
 void TMenuItem::Click() { Dispatch(THandlerKind::Menu, form_, OnClick, this); }
+
+void TMenuItem::SetShortCut(const std::string& keys) {
+  action_->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
+}
+
+std::string TMenuItem::ShortCut() const {
+  return action_->shortcut().toString(QKeySequence::PortableText).toStdString();
+}

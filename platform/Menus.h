@@ -18,6 +18,10 @@ class TMenuItem : public TObject {
   TNotifyEvent OnClick;
   // As a choice by the user: runs OnClick through the dispatcher.
   void Click();
+  // Keys that choose the item while its window is active, as Qt writes
+  // them ("Ctrl+Shift+Z"); shown beside the caption.
+  void SetShortCut(const std::string& keys);
+  std::string ShortCut() const;
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
 
  private:
