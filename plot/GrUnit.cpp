@@ -9,6 +9,7 @@
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "model/ValueText.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
@@ -34,6 +35,21 @@ inline TCoord ToCoord(Wide v) {
 // Products known to stay within this need no range check when summed.
 constexpr Extended kNear = 0x1p61;
 
+// How the last pass put arguments on columns: column = RoundNearestEven(x *
+// sx) + x0. Known once the pass has placed its axes.
+struct TColumns {
+  bool Known = false;
+  Extended Sx = 0;
+  Extended X0 = 0;
+};
+TColumns lastColumns;
+
+// The arguments the last pass put on column c.
+std::string ArgumentTextOfColumn(int c) {
+  const Extended offset = static_cast<Extended>(c) - lastColumns.X0;
+  return ShortestDecimalIn((offset - 0.5L) / lastColumns.Sx, (offset + 0.5L) / lastColumns.Sx);
+}
+
 }  // namespace
 
 TForm3::TForm3() {
@@ -44,11 +60,33 @@ TForm3::TForm3() {
   // Handlers last: setting the bounds above must not draw before Form3 is stored.
   OnPaint = [this](TObject* sender) { FormPaint(sender); };
   OnResize = [this](TObject* sender) { FormResize(sender); };
+  OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseDown(sender, button, shift, x, y);
+  };
+  OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseUp(sender, button, shift, x, y);
+  };
+  lastColumns = {};
   ForgetPass(TPlotKind::Auto);
   AddPictureMenu(this, {[] { return PictureName(TPlotKind::Auto); }, [] { return PictureCaption(TPlotKind::Auto); }});
 }
 
 void TForm3::FormPaint(TObject*) { DrawAutoPlot(); }
+
+void TForm3::FormMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int) {
+  if (Button != TMouseButton::Left) return;
+  dragging_ = true;
+  dragFrom_ = X;
+}
+
+void TForm3::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int) {
+  if (Button != TMouseButton::Left || !dragging_) return;
+  dragging_ = false;
+  const int from = std::min(dragFrom_, X);
+  const int to = std::max(dragFrom_, X);
+  if (to - from < kMinDragColumns || !lastColumns.Known || lastColumns.Sx == 0 || !OnArgumentRange) return;
+  OnArgumentRange(ArgumentTextOfColumn(from), ArgumentTextOfColumn(to));
+}
 
 void TForm3::FormResize(TObject*) {
   Canvas()->FillRect(TRect{0, 0, ClientWidth(), ClientHeight()});
@@ -61,6 +99,7 @@ void ClearAutoPlot() { Form3->Canvas()->FillRect(TRect{0, 0, Form3->Width(), For
 
 void DrawAutoPlot() {
   NotePass(TPlotKind::Auto, PlotParams);
+  lastColumns.Known = false;
   TCanvas* const canvas = Form3->Canvas();
 
   const std::int32_t CH = Form3->ClientHeight();
@@ -89,6 +128,8 @@ void DrawAutoPlot() {
   // Column of argument 0: XLeft lands on column 10, on either side of 0.
   const Wide x0 = Wide{10} - RoundNearestEven(static_cast<Extended>(xl) * sx);
   const Wide y0 = Wide{RoundNearestEven(static_cast<Extended>(ymin) * sy)} + baseY;
+
+  lastColumns = {true, sx, Extended{10} - static_cast<Extended>(RoundNearestEven(static_cast<Extended>(xl) * sx))};
 
   const TCoord axisX = ToCoord(x0);
   const TCoord axisY = ToCoord(y0);
