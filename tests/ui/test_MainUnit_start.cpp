@@ -262,13 +262,33 @@ TEST_F(TForm1Test, MainMenu) {
   EXPECT_EQ(f->MainMenu1->Items()[1].get(), f->N3);
   EXPECT_EQ(f->N1->Caption(), "файл");
   EXPECT_EQ(f->N3->Caption(), "справка");
-  ASSERT_EQ(f->N1->Items().size(), 1u);
+  // "запустить" first, then the parameter files, undo and redo.
+  ASSERT_EQ(f->N1->Items().size(), 5u);
   EXPECT_EQ(f->N1->Items()[0].get(), f->N2);
   EXPECT_EQ(f->N2->Caption(), "запустить");
+  struct Row {
+    TMenuItem* Item;
+    const char* Caption;
+    const char* ShortCut;
+  };
+  const Row added[] = {{f->N6, "открыть параметры…", ""},
+                       {f->N7, "сохранить параметры…", ""},
+                       {f->N8, "отменить", "Ctrl+Z"},
+                       {f->N9, "повторить", "Ctrl+Shift+Z"}};
+  for (std::size_t i = 0; i < std::size(added); ++i) {
+    SCOPED_TRACE(added[i].Caption);
+    EXPECT_EQ(f->N1->Items()[i + 1].get(), added[i].Item);
+    EXPECT_EQ(added[i].Item->Caption(), added[i].Caption);
+    EXPECT_EQ(added[i].Item->ShortCut(), added[i].ShortCut);
+    EXPECT_TRUE(static_cast<bool>(added[i].Item->OnClick));
+  }
   ASSERT_EQ(f->N3->Items().size(), 2u);
   EXPECT_EQ(f->N3->Items()[0].get(), f->N4);
   EXPECT_EQ(f->N3->Items()[1].get(), f->N5);
   EXPECT_EQ(f->N4->Caption(), "о программе");
   EXPECT_EQ(f->N5->Caption(), "об авторе");
-  for (TMenuItem* item : {f->N2, f->N4, f->N5}) EXPECT_TRUE(static_cast<bool>(item->OnClick));
+  for (TMenuItem* item : {f->N2, f->N4, f->N5}) {
+    EXPECT_TRUE(static_cast<bool>(item->OnClick));
+    EXPECT_EQ(item->ShortCut(), "");
+  }
 }
