@@ -183,19 +183,26 @@ bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
   }
 }
 
-// Hands keys, mouse and wheel to the control's handlers. A form's client
-// area leaves its mouse events to the window, so that the position is
-// given in client coordinates.
+// Hands keys, mouse and wheel to the control's handlers. A window takes
+// its keys, its client area the mouse and the wheel (positions in client
+// coordinates); any other control all of them.
 class InputHook : public QObject {
  public:
-  InputHook(TControl* control, QWidget* widget) : QObject(widget), control_(control) { widget->installEventFilter(this); }
+  enum TTaken { kAll, kKeys, kMouse };
+  InputHook(TControl* control, QWidget* widget, TTaken taken)
+      : QObject(widget), control_(control), taken_(taken) {
+    widget->installEventFilter(this);
+  }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != parent()) return false;
     TControl* c = control_;
+    const bool keys = taken_ != kMouse;
+    const bool mouse = taken_ != kKeys;
     switch (event->type()) {
       case QEvent::KeyPress: {
+        if (!keys) return false;
         auto* e = static_cast<QKeyEvent*>(event);
         int key = KeyCodeOf(e);
         if (!c->OnKeyDown || key == 0) return false;
@@ -206,22 +213,23 @@ class InputHook : public QObject {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseMove: {
+        if (!mouse) return false;
         auto* e = static_cast<QMouseEvent*>(event);
-        const QPoint p = Client(e->position().toPoint());
+        const QPoint p = e->position().toPoint();
         const TShiftState shift = ShiftOf(e->modifiers());
+        // Seen, not taken: the widget's own handling (a context menu on the
+        // right button) goes on.
         if (event->type() == QEvent::MouseMove) {
-          if (!c->OnMouseMove) return false;
-          Run([&](TObject* s) { c->OnMouseMove(s, shift, p.x(), p.y()); });
-          return true;
+          if (c->OnMouseMove) Run([&](TObject* s) { c->OnMouseMove(s, shift, p.x(), p.y()); });
+          return false;
         }
         const TMouseEvent& handler = event->type() == QEvent::MouseButtonPress ? c->OnMouseDown : c->OnMouseUp;
         TMouseButton button;
-        if (!handler || !ButtonOf(e->button(), button)) return false;
-        Run([&](TObject* s) { handler(s, button, shift, p.x(), p.y()); });
-        return true;
+        if (handler && ButtonOf(e->button(), button)) Run([&](TObject* s) { handler(s, button, shift, p.x(), p.y()); });
+        return false;
       }
       case QEvent::Wheel: {
-        if (!c->OnMouseWheel) return false;
+        if (!mouse || !c->OnMouseWheel) return false;
         auto* e = static_cast<QWheelEvent*>(event);
         const QPoint d = e->angleDelta();
         const int delta = d.y() != 0 ? d.y() : d.x();
@@ -236,13 +244,8 @@ class InputHook : public QObject {
 
  private:
   void Run(const TNotifyEvent& handler) { Dispatch(THandlerKind::Click, WindowOf(control_), handler, control_); }
-  QPoint Client(QPoint p) const {
-    auto* wc = dynamic_cast<TWinControl*>(control_);
-    QWidget* client = wc != nullptr ? wc->ClientWidget() : nullptr;
-    QWidget* own = static_cast<QWidget*>(parent());
-    return client != nullptr && client != own ? client->mapFrom(own, p) : p;
-  }
   TControl* control_;
+  TTaken taken_;
 };
 
 }  // namespace
@@ -250,7 +253,7 @@ class InputHook : public QObject {
 // --- TControl ----------------------------------------------------------------
 
 TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widget_(widget) {
-  new InputHook(this, widget_);
+  new InputHook(this, widget_, parent_ == nullptr ? InputHook::kKeys : InputHook::kAll);
   if (parent_ != nullptr) {
     parent_->controls_.push_back(this);
     parent_->owned_.emplace_back(this);
@@ -296,6 +299,8 @@ bool TControl::Showing() const {
   if (widget_->isHidden()) return false;
   return parent_ == nullptr || parent_->Showing();
 }
+
+void TControl::HookInput(QWidget* clientArea) { new InputHook(this, clientArea, InputHook::kMouse); }
 
 bool TControl::WaitForShow(bool& pending) {
   pending = !widget_->isVisible();

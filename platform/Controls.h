@@ -77,8 +77,9 @@ class TControl : public TObject {
   TWinControl* Parent() const { return parent_; }
   QWidget* Widget() const { return widget_; }
 
-  // Run through the dispatcher as commands of the user. A form gets what
-  // its client area and its controls leave.
+  // Run through the dispatcher as commands of the user. A form's get the
+  // mouse and the wheel of its client area, and the keys that no control of
+  // it takes. The mouse's buttons and moves are seen, never taken from Qt.
   TKeyEvent OnKeyDown;
   TMouseEvent OnMouseDown;
   TMouseMoveEvent OnMouseMove;
@@ -90,6 +91,8 @@ class TControl : public TObject {
   TControl(TWinControl* parent, QWidget* widget);
   virtual void ApplyFont();
   virtual void ApplyColor();
+  // A window's client area gives its mouse and wheel to the window's handlers.
+  void HookInput(QWidget* clientArea);
   // After every change of the bounds (labels size themselves here).
   virtual void BoundsChanged() {}
   // Work that only shows on screen and costs a font engine to do (text laid

@@ -244,10 +244,11 @@ void TForm2::FormPaint(TObject* /*Sender*/) {
 }
 
 // A notch is 120; a wheel that turns in smaller parts zooms once their sum
-// makes a notch.
+// in one direction makes a notch.
 void TForm2::FormMouseWheel(TObject*, TShiftState Shift, int WheelDelta, bool& Handled) {
   if (!Shift.Ctrl || !OnZoom) return;
   Handled = true;
+  if ((wheelRest_ < 0 && WheelDelta > 0) || (wheelRest_ > 0 && WheelDelta < 0)) wheelRest_ = 0;
   wheelRest_ += WheelDelta;
   const int steps = wheelRest_ / 120;
   wheelRest_ -= steps * 120;
