@@ -53,7 +53,7 @@ panel_origin() {
   CY=$((WIN_Y + MENU_H))
 }
 
-desk_choose "$PANEL" 0 0 1 "$SCREEN_W"
+desk_choose "$PANEL" 0 0 5 "$SCREEN_W"
 if desk_tiling; then
   # The manager keeps the place; only the program's own answer is awaited.
   e2e_sync

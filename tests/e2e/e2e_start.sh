@@ -50,7 +50,7 @@ for c in r g b; do
 done
 
 # "файл" / "запустить" with the mouse: bounds Left 507, Top 414, 510 x 326.
-e2e_choose "$panel" 0 0 1
+e2e_choose "$panel" 0 0 5
 e2e_wait_geometry "$panel" 511 437 502 299 ||
   fail "after запустить the panel is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want 511,437 502x299"
 

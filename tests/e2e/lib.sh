@@ -594,7 +594,7 @@ e2e_launch() {
 e2e_launch_started() {
   PANEL=$(e2e_wait_window "панель управления") || exit 1
   e2e_wait_geometry "$PANEL" 0 19 1024 719 || fail "the control panel did not come up at its start place"
-  e2e_choose "$PANEL" 0 0 1
+  e2e_choose "$PANEL" 0 0 5
   e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
   e2e_geometry "$PANEL"
   CX=$WIN_X
