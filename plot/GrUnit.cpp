@@ -47,7 +47,7 @@ TColumns lastColumns;
 // The arguments the last pass put on column c.
 std::string ArgumentTextOfColumn(int c) {
   const Extended offset = static_cast<Extended>(c) - lastColumns.X0;
-  return ShortestDecimalIn((offset - 0.5L) / lastColumns.Sx, (offset + 0.5L) / lastColumns.Sx);
+  return ShortestDecimalIn((offset - 0.5) / lastColumns.Sx, (offset + 0.5) / lastColumns.Sx);
 }
 
 }  // namespace
