@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRubberBand>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <climits>
@@ -365,6 +366,17 @@ void TWinControl::UpdateTabOrder() {
   std::vector<QWidget*> chain;
   CollectTabChain(static_cast<TWinControl*>(root), chain);
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void TWinControl::ShowBand(const TRect& rect) {
+  if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, ClientWidget());
+  const auto clamp = [](TCoord v) { return static_cast<int>(std::clamp<TCoord>(v, -32768, 32767)); };
+  band_->setGeometry(QRect(QPoint(clamp(rect.Left), clamp(rect.Top)), QPoint(clamp(rect.Right) - 1, clamp(rect.Bottom) - 1)));
+  band_->show();
+}
+
+void TWinControl::HideBand() {
+  if (band_ != nullptr) band_->hide();
 }
 
 // --- TPanel --------------------------------------------------------------------

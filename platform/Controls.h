@@ -120,6 +120,10 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   // Chains the Tab order of the children by their TabOrder.
   void UpdateTabOrder();
+  // A rubber band over the client area (a range being dragged): the window
+  // system draws it over the picture, never into it.
+  void ShowBand(const TRect& rect);
+  void HideBand();
 
  protected:
   using TControl::TControl;
@@ -128,6 +132,7 @@ class TWinControl : public TControl {
   void DestroyChildren();
   std::vector<TControl*> controls_;
   std::vector<std::unique_ptr<TControl>> owned_;
+  QWidget* band_ = nullptr;  // a child of the client area, made at first use
 };
 
 // Raised one-pixel frame, its own colour, no caption.

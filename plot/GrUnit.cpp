@@ -63,6 +63,7 @@ TForm3::TForm3() {
   OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     FormMouseDown(sender, button, shift, x, y);
   };
+  OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { FormMouseMove(sender, shift, x, y); };
   OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
     FormMouseUp(sender, button, shift, x, y);
   };
@@ -79,9 +80,16 @@ void TForm3::FormMouseDown(TObject*, TMouseButton Button, TShiftState, int X, in
   dragFrom_ = X;
 }
 
+// The columns dragged over, shown as a band over the whole height.
+void TForm3::FormMouseMove(TObject*, TShiftState, int X, int) {
+  if (!dragging_) return;
+  ShowBand(TRect{std::min(dragFrom_, X), 0, std::max(dragFrom_, X) + 1, ClientHeight()});
+}
+
 void TForm3::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int) {
   if (Button != TMouseButton::Left || !dragging_) return;
   dragging_ = false;
+  HideBand();
   const int from = std::min(dragFrom_, X);
   const int to = std::max(dragFrom_, X);
   if (to - from < kMinDragColumns || !lastColumns.Known || lastColumns.Sx == 0 || !OnArgumentRange) return;

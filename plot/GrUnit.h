@@ -12,6 +12,7 @@ class TForm3 : public TForm {
   void FormPaint(TObject* Sender);
   void FormResize(TObject* Sender);
   void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FormMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
   void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
 
   // The range of arguments of a drag across the plot, as the texts of the

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QRubberBand>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
@@ -258,9 +259,19 @@ TEST_F(ExploreTest, DragAcrossTheAutoPlotSetsTheBounds) {
   QWidget* client = Form3->ClientWidget();
   const int y = client->height() / 2;
   QTest::mousePress(client, Qt::LeftButton, Qt::NoModifier, QPoint(from, y));
+  const QImage before = PictureOf(Form3);
   QTest::mouseMove(client, QPoint((from + to) / 2, y));
+  ProcessEvents();
+  // The dragged columns under a band over the picture, not in it.
+  const auto* band = client->findChild<QRubberBand*>();
+  ASSERT_NE(band, nullptr);
+  EXPECT_TRUE(band->isVisible());
+  EXPECT_EQ(band->geometry(), QRect(from, 0, (from + to) / 2 - from + 1, client->height()));
+  EXPECT_EQ(PictureOf(Form3), before);
+  EXPECT_EQ(f->Edit5->Text(), "-4");
   QTest::mouseRelease(client, Qt::LeftButton, Qt::NoModifier, QPoint(to, y));
   ProcessEvents();
+  EXPECT_FALSE(band->isVisible());
   EXPECT_TRUE(Reports().Texts.empty());
   EXPECT_EQ(f->Edit5->Text(), "-2");
   EXPECT_EQ(f->Edit6->Text(), "2");
