@@ -45,13 +45,19 @@ SAN_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 
 # Every test of the build (unit, window, e2e, the screenshots), then the unit
 # and window tests again under AddressSanitizer and UBSan, and the dense
-# passes under ThreadSanitizer.
+# passes under ThreadSanitizer. Every stage runs whatever an earlier one did;
+# the failures are listed at the end, and make fails if there was any.
+TEST_STAGES := test-san test-tsan test-arm64 test-package
 test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
-	$(MAKE) --no-print-directory test-san
-	$(MAKE) --no-print-directory test-tsan
-	$(MAKE) --no-print-directory test-arm64
-	$(MAKE) --no-print-directory test-package
+	@failed=""; \
+	echo "== the tests of $(BUILD)/"; \
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) || failed="$$failed tests-of-$(BUILD)"; \
+	for stage in $(TEST_STAGES); do \
+	  echo "== $$stage"; \
+	  $(MAKE) --no-print-directory $$stage || failed="$$failed $$stage"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make test: failed:$$failed" >&2; exit 1; fi; \
+	echo "make test: every stage passed"
 
 # The unit and window tests only (no X server, no sanitizer build).
 test-unit: build
@@ -135,12 +141,16 @@ test-package: deps build
 	DEB_BUILD_OPTIONS="nocheck $(DEB_BUILD_OPTIONS)" bash scripts/build-package $(BUILD_PACKAGE) $(JOBS)
 	E2E_XPING=$(abspath $(BUILD))/tests/e2e/e2e_xping bash tests/package/check_package.sh $(BUILD_PACKAGE)
 
-# The benchmarks, then the measured scripts of the real program under Xvfb
-# (start-up, the box for a text of ten million digits).
+# The benchmarks, then the measured scripts: the pool on 1 to all CPUs, the
+# export (against gnuplot where it is installed), and the real program under
+# Xvfb (start-up, the box for a text of ten million digits).
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do \
 	  case $$b in *bench_minimal_menu) continue ;; esac; \
 	  echo "== $$b"; QT_QPA_PLATFORM=offscreen $$b; done
+	@echo "== bench/pool.sh"; bash bench/pool.sh $(BUILD)
+	@echo "== bench/pool.sh, under load"; LOAD=1 bash bench/pool.sh $(BUILD)
+	@echo "== bench/export.sh"; bash bench/export.sh $(BUILD)
 	@echo "== bench/startup.sh"; bash bench/startup.sh $(BUILD)
 	@echo "== bench/long_text_box.sh"; bash bench/long_text_box.sh $(BUILD)/polyplot
 

@@ -22,38 +22,25 @@ void Settle() {
 
 }  // namespace
 
-int RunExport(const TExportRequest& request, const char* program) {
+bool TOffscreenProgram::Start(const TExportRequest& request, const char* program, bool grid, bool plot) {
+  request_ = &request;
+  program_ = program;
   // No display is needed, whatever the environment names.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   char* qtArgv[] = {const_cast<char*>(program), nullptr};
   int qtArgc = 1;
-  if (!Application->Initialize(qtArgc, qtArgv)) return 1;
-  std::vector<std::string> reports;
-  SetReportSink([&](const std::string&, const std::string& text) { reports.push_back(text); });
-  const auto fail = [&](const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
-    DestroyProgramForms();
-    return 1;
-  };
-  // What the program reported, once each, in its order.
-  const auto failed = [&] {
-    if (reports.empty()) return false;
-    std::string last;
-    for (const std::string& r : reports)
-      if (r != last) std::fprintf(stderr, "%s: %s\n", program, (last = r).c_str());
-    DestroyProgramForms();
-    return true;
-  };
+  if (!Application->Initialize(qtArgc, qtArgv)) return false;
+  SetReportSink([this](const std::string&, const std::string& text) { reports_.push_back(text); });
+  // The control panel for its entries and buttons, and the one plot window
+  // drawn, if any; the panel is the main window, as at the program's start.
   try {
-    CreateProgramForms();
+    SetFailureKey(PlotParamsKey);
+    Application->CreateForm(Form1);
+    if (plot && grid) Application->CreateForm(Form2);
+    if (plot && !grid) Application->CreateForm(Form3);
   } catch (const std::exception& error) {
-    return fail(error.what());
+    return Fail(error.what());
   }
-  Form1->Show();
-  Settle();
-  Form1->N2->Click();
-  Settle();
-  if (failed()) return 1;
 
   // The entries are read with "." as the separator; the labels of the
   // picture keep the locale's, as the window writes them.
@@ -75,22 +62,59 @@ int RunExport(const TExportRequest& request, const char* program) {
   for (TButton* button : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
     button->Click();
     Settle();
-    if (failed()) return 1;
+    if (Failed()) return false;
   }
   SetDecimalSeparator(separator);
+  return true;
+}
+
+TOffscreenProgram::~TOffscreenProgram() {
+  if (Form1 != nullptr) DestroyProgramForms();
+}
+
+bool TOffscreenProgram::Fail(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", program_, CommandLineWords(message, *request_).c_str());
+  DestroyProgramForms();
+  return false;
+}
+
+bool TOffscreenProgram::Failed() {
+  if (reports_.empty()) return false;
+  std::string last;
+  for (const std::string& r : reports_)
+    if (r != last) std::fprintf(stderr, "%s: %s\n", program_, CommandLineWords(last = r, *request_).c_str());
+  DestroyProgramForms();
+  return true;
+}
+
+int RunExport(const TExportRequest& request, const char* program) {
+  TOffscreenProgram offscreen;
+  if (!offscreen.Start(request, program, request.grid, true)) return 1;
+  const auto fail = [&](const std::string& message) {
+    offscreen.Fail(message);
+    return 1;
+  };
+  const auto failed = [&] { return offscreen.Failed(); };
+  std::vector<std::string>& reports = offscreen.Reports();
 
   TForm* form = request.grid ? static_cast<TForm*>(Form2) : static_cast<TForm*>(Form3);
-  TButton* plot = request.grid ? Form1->Button1 : Form1->Button2;
   // The offscreen frame is the nominal one: the auto-scaled plot, which
   // scales by the outer width, draws what the window of that client size
   // draws with that frame.
   const int frameW = form->Width() - form->ClientWidth();
   const int frameH = form->Height() - form->ClientHeight();
+  // Sized while hidden, without its resize handler: the first show paints
+  // the whole client area, over anything drawn before it.
+  const TNotifyEvent onResize = form->OnResize;
+  form->OnResize = nullptr;
   form->SetBounds(form->Left(), form->Top(), request.clientWidth + frameW, request.clientHeight + frameH);
-  Settle();
-  // The plot button reports the pass's failure itself.
+  form->OnResize = onResize;
+  // What a press of the plot button leaves in the window: its first show's
+  // paint fills the client area and draws it whole, over what the press
+  // drew. The show alone draws it once; its failure is reported as the
+  // press's is, the window having reported none before.
   reports.clear();
-  plot->Click();
+  form->Show();
   Settle();
   if (failed()) return 1;
   if (form->ClientWidth() != request.clientWidth || form->ClientHeight() != request.clientHeight)

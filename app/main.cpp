@@ -2,18 +2,39 @@
 // window), then the application object (floating-point environment, decimal
 // separator, title), the four windows in their order, and the message loop
 // until the control panel closes.
+#include <QString>
+#include <QtGlobal>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/Export.h"
+#include "app/Numbers.h"
 #include "assets/TitlePicture.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/Files.h"
 #include "ui/ProgramForms.h"
 
+namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+// Without a session (cron, su, a root shell) Qt makes its own runtime folder
+// (/tmp/runtime-USER, mode 0700, checked as for XDG_RUNTIME_DIR) and says so
+// on every run; that is no news. Its other warnings, about that folder too,
+// go on as they were.
+void QuietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  qtMessages(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  qtMessages = qInstallMessageHandler(QuietRuntimeFolder);
   const TCommandLine line = ParseCommandLine(argc, argv);
   const std::string program = line.qtArgs.front();
   switch (line.action) {
@@ -27,14 +48,26 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n%s", program.c_str(), line.error.c_str(), UsageText(program).c_str());
       return 2;
     case TCommandLine::Export:
+      // Ended by a signal as any command is, but never with a half-written
+      // file left beside its target.
+      DiscardFileOnEndingSignals();
       return RunExport(line.request, argv[0]);
+    case TCommandLine::Table:
+      DiscardFileOnEndingSignals();
+      return RunTable(line, argv[0]);
+    case TCommandLine::KeyPoints:
+      return RunKeyPoints(line, argv[0]);
     case TCommandLine::Run:
       break;
   }
   // The control panel's picture is read while Qt starts.
   TImage::Prepare(kTitlePicture, kTitlePictureSize);
-  // What is left are Qt's own options: Qt gets them as given.
-  if (!Application->Initialize(argc, argv)) return 1;
+  // What is left are Qt's own options, in the forms Qt reads; Qt keeps argv.
+  static std::vector<char*> qtArgv;
+  for (const std::string& arg : line.qtArgs) qtArgv.push_back(const_cast<char*>(arg.c_str()));
+  qtArgv.push_back(nullptr);
+  int qtArgc = static_cast<int>(line.qtArgs.size());
+  if (!Application->Initialize(qtArgc, qtArgv.data())) return 1;
   // Every window, and the window manager's task list, shows the program's
   // icon. Up to 64 px: every window carries each size to the window manager,
   // which converts them at every map (fluxbox: milliseconds for a 256 px

@@ -3,8 +3,9 @@
 // auto-scaled pass (extreme scan and curve), from 8,001 to 10^7 points.
 //
 // The argument "threads": 0 every pass on the interface thread (the
-// reference), -1 the default settings (the pool from DensePassThreshold()
-// points on), k > 0 every pass on a pool of k workers. The counter "threads"
+// reference), -1 the default settings (the pool sized by the CPUs the
+// process may use, from DensePassThreshold() points on), k > 0 every pass on
+// a pool of k workers. The counter "threads"
 // is the number of threads that compute: the workers and the interface
 // thread, which takes chunks too while it waits. POLYPLOT_BENCH_THREADS="1,2,4"
 // adds pool sizes at 10^6 and 10^7 points, to see how a pass scales.
@@ -86,10 +87,13 @@ void BM_AutoPass(benchmark::State& state) {
 void Register(const char* name, void (*fn)(benchmark::State&), std::int64_t cores,
               const std::vector<std::int64_t>& extra) {
   auto* b = benchmark::RegisterBenchmark(name, fn);
+  // Without workers (one CPU) the pool's column would repeat the reference.
+  std::vector<std::int64_t> threads{0, -1};
+  if (cores > 0) threads.push_back(cores);
   for (std::int64_t n : {8001, 16000, 32000, 64000})
-    for (std::int64_t t : {std::int64_t{0}, std::int64_t{-1}, cores}) b->Args({n, t});
+    for (std::int64_t t : threads) b->Args({n, t});
   for (std::int64_t n : {1'000'000, 10'000'000}) {
-    for (std::int64_t t : {std::int64_t{0}, cores}) b->Args({n, t});
+    for (std::int64_t t : threads) b->Args({n, t});
     for (std::int64_t t : extra) b->Args({n, t});
   }
   b->ArgNames({"points", "threads"})->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -119,7 +123,8 @@ int main(int argc, char** argv) {
     Form3->Show();
     for (int i = 0; i < 5; ++i) Application->ProcessMessages();
     const std::int64_t cores = DensePassWorkers();
-    std::printf("worker threads: %lld (one per core), and the interface thread\n", static_cast<long long>(cores));
+    std::printf("worker threads: %lld (one per CPU the process may use but one), and the interface thread\n",
+                static_cast<long long>(cores));
     Register("BM_GridCurve", BM_GridCurve, cores, ExtraThreads());
     Register("BM_GridPass", BM_GridPass, cores, ExtraThreads());
     Register("BM_AutoPass", BM_AutoPass, cores, ExtraThreads());

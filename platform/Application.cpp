@@ -11,15 +11,20 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPluginLoader>
+#include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTranslator>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <future>
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -140,7 +145,7 @@ bool WaylandPluginPresent(const std::vector<std::string>& plugins) {
 
 // Qt ends with a fatal message (and an abort) where a platform plugin
 // cannot start; up to the main form's first show that is the program's own
-// "cannot open a window", with exit status 1.
+// "не удаётся открыть окно", with exit status 1.
 std::string gProgram = "polyplot";
 std::string gPlatform;
 QtMessageHandler gQtHandler = nullptr;
@@ -149,16 +154,20 @@ bool gThreadRefused = false;
 
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type != QtFatalMsg) {
-    if (message.startsWith(QLatin1String("QThread::start:"))) gThreadRefused = true;
+    // A thread refused at the start: the program says so in its own words.
+    if (message.startsWith(QLatin1String("QThread::start:"))) {
+      gThreadRefused = true;
+      return;
+    }
     if (gQtHandler != nullptr) gQtHandler(type, context, message);
     return;
   }
   // Qt's own words for a plugin that did not start advise reinstalling; say
   // what happened instead.
   const std::string why = message.startsWith(QLatin1String("This application failed to start"))
-                              ? std::string("no platform plugin could be initialized")
+                              ? std::string("ни один модуль платформы не запустился")
                               : message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
-  std::fprintf(stderr, "%s: cannot open a window: the platform '%s' cannot be started (%s).\n",
+  std::fprintf(stderr, "%s: не удаётся открыть окно: платформа «%s» не запускается (%s).\n",
                gProgram.c_str(), gPlatform.c_str(), why.c_str());
   std::fflush(stderr);
   std::_Exit(1);
@@ -202,6 +211,58 @@ void ApplyIcon(const std::vector<QImage>& images) {
   QGuiApplication::setWindowIcon(icon);
 }
 
+// The signals that ask the program to end (a logout's SIGTERM, Ctrl+C, a
+// closed terminal) reach the interface thread through a pipe: the handler
+// only writes to it.
+int gSignalPipe[2] = {-1, -1};
+
+void SignalArrived(int signal) {
+  const int saved = errno;
+  const auto byte = static_cast<unsigned char>(signal);
+  [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+// Whether the system gives the program one more thread now.
+bool RoomForAThread() {
+  pthread_t probe;
+  if (pthread_create(&probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr) != 0) return false;
+  pthread_join(probe, nullptr);
+  return true;
+}
+
+// As the control panel's close does.
+void EndAsClosed() {
+  if (TForm* main = Application->MainForm()) main->Close();
+  else QCoreApplication::exit(0);
+}
+
+void EndWhenAsked() {
+  static bool watching = false;
+  if (watching || pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;  // else the default actions hold
+  watching = true;
+  auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qtApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    unsigned char bytes[64];
+    while (read(gSignalPipe[0], bytes, sizeof bytes) > 0) {
+    }
+    // A dialog that a running handler waits on is answered as cancelled,
+    // so the handler finishes; the program ends once it has.
+    if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
+    AfterHandlers(EndAsClosed);
+  });
+  struct sigaction action {};
+  action.sa_handler = SignalArrived;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before {};
+    sigaction(signal, &action, &before);
+    // One the program was started to ignore (nohup) stays ignored.
+    if (before.sa_handler == SIG_IGN) sigaction(signal, &before, nullptr);
+  }
+}
+
 }  // namespace
 
 TApplication* Application = &theApplication;
@@ -235,7 +296,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   displays.waylandAnswers = displays.wayland.empty() || WaylandAnswers(displays.wayland);
   const TPlatformChoice choice = ChoosePlatform(displays);
   if (!choice.problem.empty()) {
-    std::fprintf(stderr, "%s: cannot open a window: %s.\n%s", program.c_str(), choice.problem.c_str(),
+    std::fprintf(stderr, "%s: не удаётся открыть окно: %s; %s.\n", program.c_str(), choice.problem.c_str(),
                  NoDisplayHint(program, choice.notInstalled).c_str());
     return false;
   }
@@ -271,8 +332,11 @@ bool TApplication::Initialize(int& argc, char** argv) {
   pool->setExpiryTimeout(-1);
   pool->setMaxThreadCount(1);
   pool->start([] {});
-  if (gThreadRefused) {
-    std::fprintf(stderr, "%s: cannot start: the system refused the program a thread.\n", program.c_str());
+  // Qt's D-Bus connection (the accessibility bridge on X11) starts a thread
+  // of its own at the first window and waits for it without end where the
+  // system refuses it: the room for one more thread is made sure of here.
+  if (gThreadRefused || !RoomForAThread()) {
+    std::fprintf(stderr, "%s: программа не может запуститься: система отказала ей в потоке.\n", program.c_str());
     return false;
   }
   return true;
@@ -304,6 +368,7 @@ int TApplication::Run() {
   // The first show has made the platform's windows: from here on a fatal
   // message is Qt's own business again.
   EndStartUp();
+  EndWhenAsked();
   return QApplication::exec();
 }
 
@@ -350,15 +415,15 @@ std::string Join(const std::vector<std::string>& names) {
 }
 
 std::string XProblem(const TStartDisplays& d) {
-  if (d.display.empty()) return "DISPLAY is not set";
-  return d.xAnswers ? std::string() : "the X display '" + d.display + "' cannot be opened";
+  if (d.display.empty()) return "не задан DISPLAY";
+  return d.xAnswers ? std::string() : "X-дисплей «" + d.display + "» не открывается";
 }
 
 std::string WaylandProblem(const TStartDisplays& d) {
-  if (d.wayland.empty()) return "WAYLAND_DISPLAY is not set";
+  if (d.wayland.empty()) return "не задан WAYLAND_DISPLAY";
   if (!d.waylandPlugin)
-    return "the Wayland display '" + d.wayland + "' cannot be used (Qt's Wayland platform is not installed)";
-  return d.waylandAnswers ? std::string() : "the Wayland display '" + d.wayland + "' does not answer";
+    return "дисплей Wayland «" + d.wayland + "» недоступен (платформа Wayland для Qt не установлена)";
+  return d.waylandAnswers ? std::string() : "дисплей Wayland «" + d.wayland + "» не отвечает";
 }
 
 void Add(std::vector<std::string>& list, const std::string& problem) {
@@ -367,7 +432,7 @@ void Add(std::vector<std::string>& list, const std::string& problem) {
 
 std::string Joined(const std::vector<std::string>& problems) {
   std::string s;
-  for (const std::string& p : problems) s += (s.empty() ? "" : ", and ") + p;
+  for (const std::string& p : problems) s += (s.empty() ? "" : ", и ") + p;
   return s;
 }
 
@@ -424,7 +489,7 @@ TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
       const std::string key = Lower(n.section(QLatin1Char(':'), 0, 0).trimmed());
       if (Answers(key, d)) return choice;
       if (!Installed(key, d))
-        missing.push_back("'" + key + "'");
+        missing.push_back("«" + key + "»");
       else if (key == "xcb")
         Add(problems, XProblem(d));
       else
@@ -432,9 +497,9 @@ TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
     }
     if (problems.empty()) {
       choice.notInstalled = true;
-      choice.problem = (missing.size() == 1 ? "the platform " + missing.front() + " is not installed"
-                                            : "none of the platforms " + Join(missing) + " is installed") +
-                       " (installed: " + Join(d.plugins) + ")";
+      choice.problem = (missing.size() == 1 ? "платформа " + missing.front() + " не установлена"
+                                            : "ни одна из платформ " + Join(missing) + " не установлена") +
+                       " (установлены: " + Join(d.plugins) + ")";
     } else {
       choice.problem = Joined(problems);
     }
@@ -450,25 +515,26 @@ TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
     return choice;
   }
   if (d.display.empty() && d.wayland.empty()) {
-    choice.problem = "no display is available (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    choice.problem = "нет дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY)";
   } else {
     std::vector<std::string> problems;
     if (!d.display.empty()) Add(problems, XProblem(d));
     if (!d.wayland.empty()) Add(problems, WaylandProblem(d));
-    choice.problem = problems.empty() ? "Qt's X11 platform is not installed" : Joined(problems);
+    choice.problem = problems.empty() ? "платформа X11 для Qt не установлена" : Joined(problems);
   }
   return choice;
 }
 
 std::string NoDisplayHint(const std::string& programPath, bool notInstalled) {
   if (notInstalled)
-    return "Name one of the installed platforms in QT_QPA_PLATFORM or -platform, or leave both unset.\n";
+    return "назовите в QT_QPA_PLATFORM или -platform одну из установленных платформ или не задавайте ни того, ни "
+           "другого";
   std::string quoted = programPath;
   if (!SafeForShell(programPath)) {
     quoted = "'";
     for (const char c : programPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     quoted += "'";
   }
-  return "Run it on a desktop session, or under a virtual X server:\n"
-         "  xvfb-run -s '-screen 0 1280x1024x24' " + quoted + "\n";
+  return "запустите программу в сеансе рабочего стола или под виртуальным X-сервером: "
+         "xvfb-run -s '-screen 0 1280x1024x24' " + quoted;
 }

@@ -14,9 +14,11 @@ class TApplication : public TObject {
  public:
   // Sets the floating-point environment, reads the decimal separator and the
   // title, and starts the window system. Fails with a clear message (and
-  // returns false) where no display can be opened; a platform that Qt
-  // cannot start up to the main form's first show ends the program with
-  // its own message and exit status 1, never Qt's abort.
+  // returns false) where no display can be opened, or where the system
+  // leaves no room for the threads Qt starts (its D-Bus connection among
+  // them), which Qt would wait for without end; a platform that Qt cannot
+  // start up to the main form's first show ends the program with its own
+  // message and exit status 1, never Qt's abort.
   bool Initialize(int& argc, char** argv);
 
   // Creates a form, stores it in `ref`, then runs its creation handler. The
@@ -38,7 +40,9 @@ class TApplication : public TObject {
   // form's first show.
   void FinishReadingAhead();
 
-  // Shows the main form and runs the message loop until the main form closes.
+  // Shows the main form and runs the message loop until the main form
+  // closes; SIGTERM, SIGINT and SIGHUP close it too, once the handler that
+  // runs has returned (a dialog it waits on answered as cancelled).
   int Run();
   // Handles pending events (tests).
   void ProcessMessages();

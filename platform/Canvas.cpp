@@ -41,11 +41,14 @@ void TCanvas::Impl::Resize(int w, int h, TColor fill) {
 }
 
 void TCanvas::Impl::MakeImage() {
+  // Where the memory cannot be had, the pass that needed the image is
+  // refused and the image stays to be made, still all one colour.
+  QImage made = NewImage(width, height, QImage::Format_RGB32);
+  made.setDotsPerMeterX(3780);  // 96 pixels per inch
+  made.setDotsPerMeterY(3780);
+  made.fill(ToPixel(pendingFill));
+  image = std::move(made);
   imagePending = false;
-  image = QImage(std::max(1, width), std::max(1, height), QImage::Format_RGB32);
-  image.setDotsPerMeterX(3780);  // 96 pixels per inch
-  image.setDotsPerMeterY(3780);
-  image.fill(ToPixel(pendingFill));
   writable = false;
 }
 
@@ -226,12 +229,12 @@ std::string CellKey(const TFont& font, TColor brush, const std::string& text) {
 QImage DrawCell(const TFont& tfont, TColor brush, const std::string& text) {
   const QFont font = MakeQFont(tfont, false);
   const QString s = QString::fromStdString(text);
-  QImage probe(1, 1, QImage::Format_RGB32);
+  const QImage probe = NewImage(1, 1, QImage::Format_RGB32);
   const QFontMetrics fm(font, &probe);
   const int w = fm.horizontalAdvance(s);
   const int h = fm.height();
-  QImage cell(std::max(w, 0), std::max(h, 0), QImage::Format_RGB32);
-  if (cell.isNull()) return cell;
+  if (w <= 0 || h <= 0) return QImage();
+  QImage cell = NewImage(w, h, QImage::Format_RGB32);
   cell.fill(ToPixel(brush));
   QPainter painter(&cell);
   painter.setRenderHint(QPainter::TextAntialiasing, false);

@@ -4,11 +4,13 @@
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "model/Errors.h"
 #include "platform/Canvas.h"
 #include "platform/QtBridge.h"
 #include "platform/Raster.h"
@@ -43,6 +45,14 @@ struct TCanvas::Impl {
     if (imagePending) MakeImage();
     if (!writable || !image.isDetached()) {
       bits = reinterpret_cast<std::uint32_t*>(image.bits());
+      if (bits == nullptr) {
+        // The detach from a copy that someone keeps found no memory for its
+        // own copy, and Qt left the image null: what it showed is lost, and
+        // an image of one colour is made again when there is memory.
+        image = QImage();
+        imagePending = true;
+        throw Exception(NoMemoryForPicture(std::max(1, width), std::max(1, height)));
+      }
       stride = image.bytesPerLine() / 4;
       writable = true;
     }

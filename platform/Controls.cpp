@@ -1,8 +1,10 @@
 // The controls of the layout tables, each over one Qt widget.
 #include <QApplication>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +22,7 @@
 #include <future>
 #include <utility>
 
+#include "model/Errors.h"
 #include "platform/Controls.h"
 #include "platform/Dispatch.h"
 #include "platform/QtBridge.h"
@@ -84,7 +87,7 @@ std::uint32_t Le32(const unsigned char* p) {
 // An uncompressed 24-bit BMP, the kind the title picture is, read straight
 // into the pixels: Qt's reader goes through a device and converts pixel by
 // pixel, at every start-up. False for any other kind, which Qt's reader
-// then takes.
+// then takes; the memory error where its pixels cannot be had.
 bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
   if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
   const std::uint32_t offset = Le32(data + 10);
@@ -99,8 +102,7 @@ bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
   const std::size_t rows = height < 0 ? static_cast<std::size_t>(-height) : static_cast<std::size_t>(height);
   const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
   if (offset < 14 + header || offset > size || (size - offset) / stride < rows) return false;
-  QImage img(width, static_cast<int>(rows), QImage::Format_RGB32);
-  if (img.isNull()) return false;
+  QImage img = NewImage(width, static_cast<int>(rows), QImage::Format_RGB32);
   for (std::size_t y = 0; y < rows; ++y) {
     // Bottom-up unless the height is negative.
     const unsigned char* src = data + offset + (height > 0 ? rows - 1 - y : y) * stride;
@@ -636,8 +638,27 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) format = "PNG";
   QImage img;
   TPreparedPicture& prepared = Prepared();
-  if (prepared.image.valid() && prepared.data == data && prepared.size == size) img = prepared.image.get();
-  if (img.isNull() && !ReadPlainBmp(data, size, img) && !img.loadFromData(data, static_cast<int>(size), format)) return false;
+  if (prepared.image.valid() && prepared.data == data && prepared.size == size) {
+    try {
+      img = prepared.image.get();
+    } catch (const Exception&) {
+      // No memory for it then: read here, where the memory may be had now.
+    }
+  }
+  if (img.isNull() && !ReadPlainBmp(data, size, img)) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, format);
+    // The picture's memory is had first: Qt's reader says no alike to
+    // damaged bytes and to a picture it found no memory for.
+    const QSize s = reader.size();
+    const QImage::Format kind = reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32;
+    if (s.isValid() && !s.isEmpty()) img = NewImage(s.width(), s.height(), kind);
+    if (!reader.read(&img)) {
+      if (s.isValid() && !s.isEmpty()) NewImage(s.width(), s.height(), kind);
+      return false;
+    }
+  }
   p->picture = std::move(img);
   // Drawn over all of the widget, an opaque picture spares Qt painting what
   // lies under it.

@@ -215,7 +215,8 @@ class TListBox : public TControl {
 class TImage : public TControl {
  public:
   explicit TImage(TWinControl* parent);
-  // An image file's bytes (BMP, PNG); false if they cannot be read.
+  // An image file's bytes (BMP, PNG); false if they cannot be read, an
+  // Exception (NoMemoryForPicture) where the picture's memory cannot be had.
   bool LoadFromMemory(const unsigned char* data, std::size_t size);
   // Starts reading an image file's bytes on a thread of its own, before the
   // window that shows them is made; LoadFromMemory of the same bytes then

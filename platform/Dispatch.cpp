@@ -7,9 +7,13 @@
 #include <QMessageBox>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include "model/Errors.h"
 #include "platform/Canvas.h"
@@ -27,6 +31,8 @@ struct TReported {
   TFailureKey key;
 };
 std::map<const TObject*, TReported> reported;
+// The program's look at its stored values after every command.
+std::function<void()> afterCommand;
 
 // The box on the screen, and the reports that wait for it to close.
 struct TReport {
@@ -38,6 +44,10 @@ TReport shown;
 std::deque<TReport> waiting;
 TReportSink reportSink;
 std::string reportCaption;
+
+// Handlers running now, one inside another, and what waits for them.
+int handlersRunning = 0;
+std::function<void()> afterHandlers;
 
 std::string MessageOf(std::exception_ptr error) {
   try {
@@ -74,6 +84,16 @@ class DetailsFiller : public QObject {
   QString text_;
 };
 
+// Address space kept back for the box: where the pictures took all there
+// was (a limit on the address space), the box that says so still comes up.
+void* reserve = nullptr;
+constexpr std::size_t kReserve = std::size_t{16} << 20;
+void KeepReserve() {
+  if (reserve == nullptr) reserve = std::malloc(kReserve);
+}
+
+void ShowMessageBox(const std::string& caption, const std::string& text);
+
 void ShowBox(const std::string& message) {
   const std::string& caption = reportCaption;
   const std::string text = ReportText(message);
@@ -81,6 +101,18 @@ void ShowBox(const std::string& message) {
     reportSink(caption, text);
     return;
   }
+  std::free(reserve);
+  reserve = nullptr;
+  try {
+    ShowMessageBox(caption, text);
+  } catch (const std::bad_alloc&) {
+    // Not even the box could be had: the message goes where it can.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  }
+  KeepReserve();
+}
+
+void ShowMessageBox(const std::string& caption, const std::string& text) {
   const std::string quoted = BoxText(text);
   QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption),
                   QString::fromStdString(quoted), QMessageBox::Ok, QApplication::activeWindow());
@@ -149,6 +181,15 @@ void ReportError(const std::exception& error) {
   else ReportMessage(nullptr, error.what());
 }
 
+void AfterHandlers(std::function<void()> action) {
+  if (handlersRunning > 0) afterHandlers = std::move(action);
+  else action();
+}
+
+void ReportLater(const TObject* window, const std::string& message) {
+  QTimer::singleShot(0, qApp, [window, message] { ReportMessage(window, message); });
+}
+
 void SetReportSink(TReportSink sink) { reportSink = std::move(sink); }
 
 void SetFailureKey(TFailureKeyOf keyOf) { failureKeyOf = std::move(keyOf); }
@@ -158,7 +199,12 @@ void ForgetFailures(const TObject* window) {
   TDrawnRecord::Forget(window);
 }
 
-void SetReportCaption(const std::string& caption) { reportCaption = caption; }
+void SetReportCaption(const std::string& caption) {
+  reportCaption = caption;
+  KeepReserve();
+}
+
+void SetAfterCommand(std::function<void()> hook) { afterCommand = std::move(hook); }
 
 void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handler, TObject* sender) {
   if (!handler) return;
@@ -169,13 +215,17 @@ void Dispatch(THandlerKind kind, const TObject* form, const TNotifyEvent& handle
   std::optional<TDrawnRecord> record;
   if (command) record.emplace();
   std::exception_ptr failure;
+  ++handlersRunning;
   try {
     handler(sender);
   } catch (...) {
     failure = std::current_exception();
   }
+  if (--handlersRunning == 0 && afterHandlers)
+    QTimer::singleShot(0, qApp, [action = std::exchange(afterHandlers, nullptr)] { action(); });
   const TObject* const drawn = record ? record->Drawn() : nullptr;
   record.reset();
+  if (!pass && afterCommand) afterCommand();
 
   if (!failure) {
     if (pass) reported.erase(form);

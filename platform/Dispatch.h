@@ -3,6 +3,7 @@
 // throws goes to the error report, with the failure memory of each window
 // and the boxes shown one at a time. Internal to the window layer.
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "platform/Reports.h"
@@ -18,6 +19,15 @@
 // alike and is not reported again. Reports are shown one at a time.
 enum class THandlerKind { Click, Menu, Create, Paint, Resize };
 void Dispatch(THandlerKind kind, const TObject* window, const TNotifyEvent& handler, TObject* sender);
+
+// Runs `action` now where no handler runs, else once the outermost handler
+// running has returned (queued, so what the dispatcher does after it, such
+// as its report, still comes). The last action asked for is the one kept.
+void AfterHandlers(std::function<void()> action);
+
+// A failure outside any handler (the window system cannot show a window):
+// reported once the event at hand has returned.
+void ReportLater(const TObject* window, const std::string& message);
 
 // A window going away: its failure memory goes with it.
 void ForgetFailures(const TObject* window);

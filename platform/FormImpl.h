@@ -35,6 +35,8 @@ class ClientArea : public QWidget {
  public:
   ClientArea(TForm* form, QWidget* parent);
   TForm* form;
+  // Qt could not paint the window at the last try (and has said so).
+  bool unpainted = false;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -74,6 +76,13 @@ struct TForm::Impl {
   // A hide waiting for the running handler to return: a show before then
   // leaves the window mapped instead of unmapping and mapping it again.
   bool hidePending = false;
+  // The X server has exposed the window since Qt last handed on an expose
+  // (Qt hands on a run of the server's exposes as one, or in parts as they
+  // come).
+  bool serverExposed = false;
+  // Runs of the paint and resize handlers, for tests.
+  int paintPasses = 0;
+  int resizePasses = 0;
 
 
   // The frame the window has or will have; `known` false where it is the

@@ -58,6 +58,16 @@ void FrameAnswered() {
   for (TForm* f : Stack().BackToFront()) f->impl()->TakeManagerFrame();
 }
 
+void ServerExposed(unsigned long window) {
+  for (TForm* f : Stack().BackToFront()) {
+    TForm::Impl* d = f->impl();
+    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
+      d->serverExposed = true;
+      return;
+    }
+  }
+}
+
 void FrameChanged(unsigned long window) {
   for (TForm* f : Stack().BackToFront()) {
     TForm::Impl* d = f->impl();
@@ -99,6 +109,12 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
 #pragma GCC diagnostic pop
     TForm::Impl* d = form->impl();
+    // Qt's own exposes (at a map, beside the server's) repeat one of the
+    // server's, or a show or resize that paints anyway.
+    if (ServerExposes()) {
+      if (!d->serverExposed) return QWidget::eventFilter(watched, e);
+      d->serverExposed = false;
+    }
     d->FollowWindow();
     // The manager has placed the window once it is in view: what moves it
     // from now on is the user's doing.
@@ -185,6 +201,15 @@ ClientArea::ClientArea(TForm* f, QWidget* parent) : QWidget(parent), form(f) {
 void ClientArea::paintEvent(QPaintEvent* e) {
   if (form == nullptr) return;
   QPainter painter(this);
+  if (!painter.isActive()) {
+    // Qt has no picture of the window to paint into (the window's memory,
+    // or the X server's shared memory, refused): said once, not at every
+    // expose, rather than a black window without a word.
+    if (!unpainted) ReportLater(form, NoMemoryForPicture(window()->width(), window()->height()));
+    unpainted = true;
+    return;
+  }
+  unpainted = false;
   TCanvas::Impl* c = form->Canvas()->impl();
   const QRect inImage(0, 0, c->width, c->height);
   if (c->imagePending) {
@@ -346,9 +371,11 @@ void TForm::Impl::FollowWindow() {
   }
   const QRect g = window->geometry();
   if (f == frameUsed && g == requested) return;
-  if (!frameKnown && known) {
+  if (!frameKnown && known && g.size() == requested.size()) {
     // The first word of the manager on a window mapped with a guessed
     // frame: the window keeps the outer bounds asked, in the real frame.
+    // A size of the manager's own (tiling, full screen, a refused request)
+    // is followed instead, like any other.
     CorrectFrame();
     return;
   }
@@ -391,7 +418,11 @@ void TForm::Impl::HandleClientSize(bool handlers) {
   if (window->isVisible())
     expectedExpose += QRegion(0, 0, w, h).subtracted(QRegion(0, 0, c->width, c->height));
   c->Resize(w, h, form->Color());
-  if (created && handlers) Dispatch(THandlerKind::Resize, form, form->OnResize, form);
+  if (created && handlers) {
+    ++resizePasses;
+    Dispatch(THandlerKind::Resize, form, form->OnResize, form);
+    PublishPasses(window, paintPasses, resizePasses);
+  }
   // The handler may have changed the size again; paint what is there now.
   form->Invalidate();
 }
@@ -421,10 +452,16 @@ void TForm::Impl::RunPaint() {
   const QRegion region = pending.intersected(QRect(0, 0, c->width, c->height));
   pending = QRegion();
   if (region.isEmpty()) return;
-  c->FillRegion(region, form->Color());
   c->BeginPaint(region);
-  Dispatch(THandlerKind::Paint, form, form->OnPaint, form);
+  ++paintPasses;
+  // The fill may need the image made: where its memory cannot be had, the
+  // pass is refused as a handler's failure is.
+  Dispatch(THandlerKind::Paint, form, [this, c, &region](TObject* sender) {
+    c->FillRegion(region, form->Color());
+    if (form->OnPaint) form->OnPaint(sender);
+  }, form);
   c->EndPaint();
+  PublishPasses(window, paintPasses, resizePasses);
   client->update(region);
   if (!pending.isEmpty()) PostPaint();
 }
@@ -470,6 +507,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   static const bool listening = [] {
     SetFrameExtentsListener(FrameAnswered);
     SetFrameChangeListener(FrameChanged);
+    SetExposeListener(ServerExposed);
     return true;
   }();
   (void)listening;

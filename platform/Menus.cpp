@@ -72,11 +72,19 @@ TMenuItem* TMenuItem::Add(const std::string& caption) {
   return item;
 }
 
-void TMenuItem::Click() { Dispatch(THandlerKind::Menu, form_, OnClick, this); }
+void TMenuItem::Click() {
+  if (Enabled()) Dispatch(THandlerKind::Menu, form_, OnClick, this);
+}
 
 void TMenuItem::SetShortCut(const std::string& keys) {
   action_->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
+  // In the window's menu bar, the keys work with the menu closed too.
+  action_->setShortcutContext(Qt::WindowShortcut);
 }
+
+bool TMenuItem::Enabled() const { return action_->isEnabled(); }
+
+void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
 
 std::string TMenuItem::ShortCut() const {
   return action_->shortcut().toString(QKeySequence::PortableText).toStdString();

@@ -20,14 +20,10 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
+#include <new>
 #include <string_view>
 #include <utility>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "model/Errors.h"
 #include "platform/Canvas.h"
@@ -40,18 +36,52 @@ QImage Picture(TForm* form) {
   return form->Canvas()->Image().copy(0, 0, form->ClientWidth(), form->ClientHeight());
 }
 
-// Writes all of `data`, through short writes and interrupts.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+std::string MemoryReason(TForm* form) {
+  return "не хватает памяти для рисунка " + std::to_string(form->ClientWidth()) + "×" +
+         std::to_string(form->ClientHeight());
+}
+
+// The picture with a palette where it has 256 colours or fewer, as the
+// plots do: the same pixels, a PNG a fraction of the size and of the time
+// to write. A null image where it has more (or no memory for it).
+QImage Paletted(const QImage& picture) {
+  if (picture.format() != QImage::Format_RGB32 && picture.format() != QImage::Format_ARGB32) return {};
+  // The colours seen, in an open-addressed table.
+  constexpr std::size_t kSlots = 1024;
+  std::uint32_t keys[kSlots];
+  std::uint8_t index[kSlots];
+  bool used[kSlots] = {};
+  QList<QRgb> table;
+  QImage out(picture.size(), QImage::Format_Indexed8);
+  if (out.isNull()) return {};
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+    uchar* to = out.scanLine(y);
+    QRgb last = 0;
+    uchar lastIndex = 0;
+    bool haveLast = false;
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb c = row[x] | 0xFF000000u;
+      if (haveLast && c == last) {
+        to[x] = lastIndex;
+        continue;
+      }
+      std::size_t slot = (c * 2654435761u) >> 22;
+      while (used[slot] && keys[slot] != c) slot = (slot + 1) % kSlots;
+      if (!used[slot]) {
+        if (table.size() == 256) return {};
+        used[slot] = true;
+        keys[slot] = c;
+        index[slot] = static_cast<std::uint8_t>(table.size());
+        table.push_back(c);
+      }
+      to[x] = lastIndex = index[slot];
+      last = c;
+      haveLast = true;
     }
-    data += n;
-    size -= static_cast<std::size_t>(n);
   }
-  return true;
+  out.setColorTable(table);
+  return out;
 }
 
 // The last folder a picture was saved in, for the next dialog.
@@ -59,82 +89,44 @@ QString lastFolder;
 
 }  // namespace
 
-std::string SystemReason(int error) {
-  // The program speaks Russian whatever the locale; these are the reasons a
-  // save meets, in the words of the C library's Russian texts.
-  switch (error) {
-    case EACCES:
-    case EPERM: return "Отказано в доступе";
-    case ENOENT: return "Нет такого файла или каталога";
-    case ENOSPC: return "На устройстве не осталось свободного места";
-    case EDQUOT: return "Превышена дисковая квота";
-    case EROFS: return "Файловая система доступна только для чтения";
-    case ENOTDIR: return "Это не каталог";
-    case EISDIR: return "Это каталог";
-    case ENAMETOOLONG: return "Слишком длинное имя файла";
-    case ELOOP: return "Слишком много уровней символических ссылок";
-    case EFBIG: return "Файл слишком велик";
-    case EIO: return "Ошибка ввода/вывода";
-    case EMFILE:
-    case ENFILE: return "Слишком много открытых файлов";
-    case ENOMEM: return "Не удалось выделить память";
-    case EBUSY: return "Устройство или ресурс занято";
-    case ETXTBSY: return "Текстовый файл занят";
-    case EXDEV: return "Неверная ссылка между устройствами";
-    default: return "Системная ошибка " + std::to_string(error);
-  }
-}
-
 bool WritePicturePng(TForm* form, const std::string& path, std::string& reason) {
+  const int w = form->ClientWidth(), h = form->ClientHeight();
   QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (!Picture(form).save(&buffer, "PNG")) {
-      reason = "Не удалось закодировать рисунок в PNG";
+  try {
+    const QImage& canvas = form->Canvas()->Image();
+    // The canvas is the client size: encoded where it lies, not copied (a
+    // copy of a picture of 16384×16384 is another gigabyte).
+    const QImage picture = canvas.size() == QSize(w, h)
+                               ? QImage(canvas.constBits(), w, h, canvas.bytesPerLine(), canvas.format())
+                               : canvas.copy(0, 0, w, h);
+    if (canvas.isNull() || picture.isNull()) {
+      reason = MemoryReason(form);
       return false;
     }
-  }
-  // The temporary file lies in the target's folder, so that the rename is
-  // one step of that file system.
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    reason = SystemReason(errno);
+    // Into memory a valid image can only fail to encode for want of memory
+    // (the buffer's growth, libpng's and zlib's own).
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const QImage paletted = Paletted(picture);
+    if (!(paletted.isNull() ? picture : paletted).save(&buffer, "PNG")) {
+      reason = MemoryReason(form);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    reason = MemoryReason(form);
     return false;
   }
-  // The new file gets the old one's permissions, or those of a new file.
-  struct stat old {};
-  mode_t mode = 0;
-  if (::stat(path.c_str(), &old) == 0) {
-    mode = old.st_mode & 0777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, png.constData(), static_cast<std::size_t>(png.size())) &&
-            ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    reason = SystemReason(error);
-  }
-  return ok;
+  return WriteFileSafely(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), reason);
 }
 
-void CopyPicture(TForm* form) { QGuiApplication::clipboard()->setImage(Picture(form)); }
+void CopyPicture(TForm* form) {
+  const QImage image = Picture(form);
+  if (image.isNull()) {
+    ReportError(Exception("Не удалось скопировать рисунок: " + MemoryReason(form)));
+    return;
+  }
+  QGuiApplication::clipboard()->setImage(image);
+}
 
 namespace {
 
@@ -192,6 +184,10 @@ void SavePicture(TForm* form, const std::string& proposedName) {
 
 void PrintPicture(TForm* form, const std::string& name, const std::string& caption) {
   const QImage image = Picture(form);
+  if (image.isNull()) {
+    ReportError(Exception("Не удалось напечатать рисунок: " + MemoryReason(form)));
+    return;
+  }
   QPrinter printer(QPrinter::HighResolution);
   // The job's name, and the PDF file the dialog proposes.
   printer.setDocName(QString::fromStdString(name));
@@ -241,6 +237,7 @@ void PrintPicture(TForm* form, const std::string& name, const std::string& capti
 void AddPictureMenu(TForm* form, TPictureTexts texts) {
   QWidget* window = form->Window();
   auto* menu = new QMenu(window);
+  menu->setObjectName(QStringLiteral("pictureMenu"));
   const auto add = [&](const char* caption, QKeySequence keys, TNotifyEvent handler) {
     auto* action = new QAction(QString::fromUtf8(caption), window);
     action->setShortcut(keys);
@@ -263,4 +260,17 @@ void AddPictureMenu(TForm* form, TPictureTexts texts) {
   window->setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(window, &QWidget::customContextMenuRequested, menu,
                    [window, menu](const QPoint& at) { menu->popup(window->mapToGlobal(at)); });
+}
+
+void AddPictureMenuItem(TForm* form, const std::string& caption, TNotifyEvent handler) {
+  QWidget* window = form->Window();
+  auto* menu = window->findChild<QMenu*>(QStringLiteral("pictureMenu"), Qt::FindDirectChildrenOnly);
+  if (menu == nullptr) return;
+  if (!menu->property("more").toBool()) {
+    menu->addSeparator();
+    menu->setProperty("more", true);
+  }
+  QAction* action = menu->addAction(QString::fromStdString(caption));
+  QObject::connect(action, &QAction::triggered, window,
+                   [form, handler] { Dispatch(THandlerKind::Menu, form, handler, form); });
 }

@@ -5,15 +5,15 @@
 #include <functional>
 #include <string>
 
+#include "platform/Files.h"
 #include "platform/Forms.h"
 
-// Writes the form's picture as a PNG file: into a temporary file beside
-// `path`, then renamed over it, so that a failure leaves what was there.
-// False with the system's reason in Russian in `reason`.
+// Writes the form's picture as a PNG file by the program's file rules
+// (WriteFileSafely: "-" is standard output), so that a failure leaves what
+// was there. False with the reason in Russian in `reason`: the system's, or
+// "не хватает памяти для рисунка W×H" where the picture or its encoding
+// cannot have the memory it needs.
 bool WritePicturePng(TForm* form, const std::string& path, std::string& reason);
-
-// The system's reason of an errno value, in Russian.
-std::string SystemReason(int error);
 
 // The form's picture on the clipboard as an image (image/png for others).
 void CopyPicture(TForm* form);
@@ -40,3 +40,5 @@ struct TPictureTexts {
   std::function<std::string()> caption;
 };
 void AddPictureMenu(TForm* form, TPictureTexts texts);
+// An item of the program's own below the picture's, after a separator.
+void AddPictureMenuItem(TForm* form, const std::string& caption, TNotifyEvent handler);

@@ -3,6 +3,7 @@
 // Internal to the window layer.
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <future>
@@ -21,6 +22,9 @@ inline std::uint32_t ToPixel(TColor color) {
 inline TColor FromPixel(std::uint32_t p) {
   return ((p >> 16) & 0xFFu) | (p & 0xFF00u) | ((p & 0xFFu) << 16);
 }
+// A picture of width x height pixels (at least 1 x 1), its memory checked:
+// where it cannot be had, an Exception with NoMemoryForPicture's text.
+QImage NewImage(int width, int height, QImage::Format format);
 // Whether a limit on processes of `limit` threads (negative: none) leaves
 // room for the start's own reading ahead when `tasks` threads run on the
 // whole machine: a thread of the user that the limit refuses could be one of

@@ -22,3 +22,8 @@ void SetReportSink(TReportSink sink);
 using TFailureKey = std::vector<std::uint64_t>;
 using TFailureKeyOf = std::function<TFailureKey()>;
 void SetFailureKey(TFailureKeyOf keyOf);
+
+// Runs after every handler but a paint or resize (a command, a key, a
+// window's creation), failed or not: what the program keeps in step with
+// its stored values looks at them again there.
+void SetAfterCommand(std::function<void()> hook);

@@ -1,10 +1,16 @@
 // Colours and fonts of the window layer.
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPalette>
 #include <QStringList>
 #include <sys/resource.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+
+#include "model/Errors.h"
 
 #include "platform/QtBridge.h"
 
@@ -56,6 +62,30 @@ QColor ToQColor(TColor color) {
   const TColor c = ColorToRGB(color);
   return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
                 static_cast<int>((c >> 16) & 0xFF));
+}
+
+namespace {
+
+std::atomic<int> gFailingPictures{0};
+
+}  // namespace
+
+std::string NoMemoryForPicture(long long width, long long height) {
+  return "Не хватает памяти для рисунка " + std::to_string(width) + "\u00D7" + std::to_string(height);
+}
+
+void FailNextPictures(int count) { gFailingPictures.store(std::max(0, count)); }
+
+QImage NewImage(int width, int height, QImage::Format format) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  int failing = gFailingPictures.load();
+  while (failing > 0 && !gFailingPictures.compare_exchange_weak(failing, failing - 1)) {
+  }
+  // Qt leaves the image null where its memory cannot be had.
+  QImage image = failing > 0 ? QImage() : QImage(width, height, format);
+  if (image.isNull()) throw Exception(NoMemoryForPicture(width, height));
+  return image;
 }
 
 namespace {
@@ -121,6 +151,16 @@ QString FontFamily(const std::string& name) {
     const QStringList& families = Families();
     if (families.contains(wanted, Qt::CaseInsensitive)) return wanted;
     if (families.contains(narrow, Qt::CaseInsensitive)) return narrow;
+    // Other letters are other pixels: the user hears of it once.
+    static std::once_flag told;
+    std::call_once(told, [] {
+      const QString program = QCoreApplication::arguments().value(0, QStringLiteral("polyplot"));
+      const QString used = QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family();
+      std::fprintf(stderr, "%s: нет шрифта Liberation Sans (пакет fonts-liberation2): надписи рисуются шрифтом %s и не "
+                           "совпадают с задуманными\n",
+                   program.toLocal8Bit().constData(), used.toUtf8().constData());
+      std::fflush(stderr);
+    });
   }
   // Has Cyrillic letters and is on every Debian machine with fonts-dejavu-core.
   return QStringLiteral("DejaVu Sans");

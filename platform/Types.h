@@ -30,6 +30,13 @@ inline constexpr TColor clWindow = 0xFF000005;
 // The colour as $00BBGGRR, system colours resolved.
 TColor ColorToRGB(TColor color);
 
+// What is said where the memory for a picture of width x height pixels
+// cannot be had (a canvas, the title picture, a picture to export or save).
+std::string NoMemoryForPicture(long long width, long long height);
+// For tests: the next `count` pictures the layer asks for cannot be had, as
+// where the system has no memory left for them.
+void FailNextPictures(int count);
+
 struct TFont {
   std::string Name = "MS Sans Serif";
   int Height = 11;  // character height in pixels

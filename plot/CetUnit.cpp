@@ -11,6 +11,7 @@
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
 #include "plot/PictureTexts.h"
+#include "plot/Readout.h"
 
 TForm2* Form2 = nullptr;
 
@@ -114,6 +115,8 @@ TForm2::TForm2() {
   };
   OnKeyDown = [this](TObject* sender, int& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
   ForgetPass(TPlotKind::Grid);
+  ForgetCurveMap(TPlotKind::Grid);
+  AttachReadout(this, TPlotKind::Grid);
   AddPictureMenu(this, {[] { return PictureName(TPlotKind::Grid); }, [] { return PictureCaption(TPlotKind::Grid); }});
 }
 
@@ -208,6 +211,7 @@ void DrawDottedGrid() {
 
 void PlotGridCurve() {
   NotePass(TPlotKind::Grid, PlotParams);
+  ForgetCurveMap(TPlotKind::Grid);
   const double xLeft = PlotParams.XLeft;
   const double xRight = PlotParams.XRight;
   const double xStep = PlotParams.XStep;
@@ -215,6 +219,9 @@ void PlotGridCurve() {
   const TCoord cx = Half(Form2->ClientWidth());
   const TCoord cy = Half(Form2->ClientHeight());
   TakeEvalSnapshot();
+  NoteCurveMap(TPlotKind::Grid, TCurveMap{PlotParams, Form2->ClientWidth(), Form2->ClientHeight(), true, cx, cy,
+                                          PlotParams.Scale});
+  SetAccessibleDescription(Form2, PlotDescription(TPlotKind::Grid));
 
   TCanvas* c = Form2->Canvas();
   const double a = EvalCoefs.CoefA;

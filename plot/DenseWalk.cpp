@@ -4,7 +4,6 @@
 #include <limits>
 #include <memory>
 #include <new>
-#include <thread>
 
 namespace {
 
@@ -25,6 +24,11 @@ constexpr std::size_t kKeptPixels = std::size_t{1} << 20;
 
 }  // namespace
 
+TWalkCounts& WalkCounts() {
+  static TWalkCounts counts;
+  return counts;
+}
+
 std::uint64_t DensePassThreshold() { return gThreshold; }
 void SetDensePassThreshold(std::uint64_t points) { gThreshold = points; }
 
@@ -40,9 +44,8 @@ void SetDensePassThreadStart(TThreadStart start) {
 
 TWorkerPool* DensePool() noexcept {
   if (!gPool) {
-    const unsigned cores = std::max(std::thread::hardware_concurrency(), 1u);
     try {
-      gPool = std::make_unique<TWorkerPool>(gThreads != 0 ? gThreads : cores, gStart);
+      gPool = std::make_unique<TWorkerPool>(gThreads != 0 ? gThreads : AvailablePoolWorkers(), gStart);
     } catch (const std::bad_alloc&) {
       return nullptr;  // asked again at the next pass
     }
@@ -79,14 +82,15 @@ std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h) {
   w.plan_ = PlanWalk(xl, xr, h);  // refuses as the plain walk would
   const std::uint64_t n = w.plan_.Count;
   if (n < threshold) return std::nullopt;
-  // Without a worker the plain walk does the same with less memory.
-  const unsigned workers = DensePassWorkers();
-  if (workers == 0) return std::nullopt;
+  // Without a worker this thread does every chunk as it waits for it: the
+  // chunks' loop, which needs no check at each step, is faster than the
+  // plain walk's.
+  const unsigned threads = std::max(DensePassWorkers(), 1u);
   w.h_ = h;
   w.points_ = n;
   w.endsInOverflow_ = w.plan_.EndsInOverflow;
   const std::uint64_t wanted = std::max<std::uint64_t>(
-      1, std::min<std::uint64_t>(n / kMinChunkPoints, std::uint64_t{workers} * kChunksPerThread));
+      1, std::min<std::uint64_t>(n / kMinChunkPoints, std::uint64_t{threads} * kChunksPerThread));
   w.chunkPoints_ = (n + wanted - 1) / wanted;
   w.chunks_ = static_cast<std::size_t>((n + w.chunkPoints_ - 1) / w.chunkPoints_);
   return w;

@@ -24,7 +24,9 @@ std::uint64_t DensePassThreshold();
 // UINT64_MAX keeps every pass on the interface thread (the reference path).
 void SetDensePassThreshold(std::uint64_t points);
 
-// Threads of the pool; 0 (the default) is one per core. Starts the pool anew.
+// Workers of the pool; 0 (the default) sizes it by the CPUs the process may
+// run on (AvailablePoolWorkers: none on one CPU, where every pass stays on
+// the interface thread). Starts the pool anew.
 void SetDensePassThreads(unsigned threads);
 // How the pool starts its threads (tests refuse some). Starts the pool anew.
 void SetDensePassThreadStart(TThreadStart start);
@@ -33,6 +35,14 @@ void SetDensePassThreadStart(TThreadStart start);
 TWorkerPool* DensePool() noexcept;
 // The workers of the pool (0 without one): the passes' threads but this one.
 unsigned DensePassWorkers() noexcept;
+
+// The walks over the arguments that the plots made: curves drawn and scans
+// for the extreme values, so that a test can tell how often a picture was
+// computed. Counted on the interface thread.
+struct TWalkCounts {
+  std::uint64_t curves = 0, scans = 0;
+};
+TWalkCounts& WalkCounts();
 
 // One walk cut into chunks.
 class TWalkChunks {
@@ -75,7 +85,9 @@ class TWalkChunks {
 };
 
 // The chunks of the walk from xl towards xr by h, or nothing when the pass
-// stays on the interface thread. Refuses (ERefusedParams) as CheckWalk does.
+// takes the plain walk (below the threshold). A pool without workers does
+// the chunks on the interface thread alone. Refuses (ERefusedParams) as
+// CheckWalk does.
 std::optional<TWalkChunks> PlanDenseWalk(double xl, double xr, double h);
 
 // A pixel inside the client area.
@@ -211,6 +223,7 @@ void DenseCurve(const TWalkChunks& walk, std::int64_t width, std::int64_t height
 template <class Point, class Set>
 void PlotCurve(const std::optional<TWalkChunks>& walk, double xl, double xr, double h, std::int64_t width,
                std::int64_t height, const Point& point, const Set& set) {
+  ++WalkCounts().curves;
   if (walk) {
     DenseCurve(*walk, width, height, point, set);
     return;
@@ -265,6 +278,7 @@ void DenseExtremes(const TWalkChunks& walk, const Value& value, double& least, d
 template <class Value>
 void PlotExtremes(const std::optional<TWalkChunks>& walk, double xl, double xr, double h, const Value& value,
                   double& least, double& greatest) {
+  ++WalkCounts().scans;
   if (walk) {
     DenseExtremes(*walk, value, least, greatest);
     return;

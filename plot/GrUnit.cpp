@@ -14,6 +14,7 @@
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
 #include "plot/PictureTexts.h"
+#include "plot/Readout.h"
 
 TForm3* Form3 = nullptr;
 
@@ -69,6 +70,8 @@ TForm3::TForm3() {
   };
   lastColumns = {};
   ForgetPass(TPlotKind::Auto);
+  ForgetCurveMap(TPlotKind::Auto);
+  AttachReadout(this, TPlotKind::Auto);
   AddPictureMenu(this, {[] { return PictureName(TPlotKind::Auto); }, [] { return PictureCaption(TPlotKind::Auto); }});
 }
 
@@ -108,6 +111,7 @@ void ClearAutoPlot() { Form3->Canvas()->FillRect(TRect{0, 0, Form3->Width(), For
 void DrawAutoPlot() {
   NotePass(TPlotKind::Auto, PlotParams);
   lastColumns.Known = false;
+  ForgetCurveMap(TPlotKind::Auto);
   TCanvas* const canvas = Form3->Canvas();
 
   const std::int32_t CH = Form3->ClientHeight();
@@ -138,6 +142,12 @@ void DrawAutoPlot() {
   const Wide y0 = Wide{RoundNearestEven(static_cast<Extended>(ymin) * sy)} + baseY;
 
   lastColumns = {true, sx, Extended{10} - static_cast<Extended>(RoundNearestEven(static_cast<Extended>(xl) * sx))};
+  TCurveMap map{PlotParams, Form3->ClientWidth(), CH, false};
+  map.x0 = x0;
+  map.y0 = y0;
+  map.sx = sx;
+  map.sy = sy;
+  NoteCurveMap(TPlotKind::Auto, map);
 
   const TCoord axisX = ToCoord(x0);
   const TCoord axisY = ToCoord(y0);
@@ -159,6 +169,7 @@ void DrawAutoPlot() {
   } else if (x0 > Wide{plotW} + 10 || labelX + labelW > Form3->ClientWidth()) {
     labelX = rightEdge - labelW;
   }
+  SetAccessibleDescription(Form3, PlotDescription(TPlotKind::Auto, maxText, minText));
   canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
   canvas->TextOut(ToCoord(labelX), baseY, minText);
 

@@ -52,3 +52,9 @@ std::string PictureCaption(TPlotKind kind) {
   if (kind == TPlotKind::Grid) caption += "; масштаб " + std::to_string(p->Scale);
   return caption;
 }
+
+std::string PlotDescription(TPlotKind kind, const std::string& greatest, const std::string& least) {
+  std::string text = PictureCaption(kind);
+  if (!greatest.empty()) text += "; наибольшее значение " + greatest + ", наименьшее " + least;
+  return text;
+}

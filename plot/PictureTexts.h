@@ -21,3 +21,8 @@ std::string PictureName(TPlotKind kind);
 // "ГРАФИК(вариант1): y = a4·x⁴ + … ; a4 = 0, a3 = 0, a = 1, b = 1, c = 1;
 // x от -4 до 4, шаг 0,001; масштаб 16".
 std::string PictureCaption(TPlotKind kind);
+
+// What the window shows, for a screen reader: the caption's function,
+// coefficients, interval and step, вариант2's greatest and least value as
+// its labels write them, and the key points of the pass's parameters.
+std::string PlotDescription(TPlotKind kind, const std::string& greatest = {}, const std::string& least = {});

@@ -6,8 +6,33 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
+
+// The CPUs a control group's quota grants, rounded up: "QUOTA PERIOD" in
+// microseconds, as cgroup v2's cpu.max has it (v1's cfs_quota_us and
+// cfs_period_us joined so). 0 where it sets no limit ("max", a negative
+// quota) or cannot be read.
+unsigned QuotaCpus(std::string_view quota);
+// The folders whose CPU quota bounds the process, from the texts of
+// /proc/self/mountinfo and /proc/self/cgroup: for each mounted hierarchy
+// with the cpu controller (v2: cpu.max; v1: cpu.cfs_quota_us and
+// cpu.cfs_period_us), the process's group and every group above it up to
+// the mount's root.
+struct TQuotaFolder {
+  std::string path;
+  bool v2 = false;
+};
+std::vector<TQuotaFolder> QuotaFolders(std::string_view mountinfo, std::string_view cgroup);
+// Workers beside the interface thread, which computes too: one less than the
+// CPUs of the affinity mask and of the quota, the fewer of them; none on one
+// CPU, where a worker would only take turns with the interface thread.
+unsigned PoolWorkers(unsigned maskCpus, std::string_view quota);
+// The workers for the CPUs this process may run on now: its affinity mask
+// and the tightest CPU quota of its control groups (v2 and v1).
+unsigned AvailablePoolWorkers();
 
 // Starts one thread running body, or throws as std::thread does
 // (std::system_error, std::bad_alloc). Tests give one that refuses.

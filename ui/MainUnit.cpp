@@ -2,9 +2,6 @@
 // with the chained entry buttons and the two plot buttons.
 #include "ui/MainUnit.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +19,9 @@
 #include "platform/Pictures.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "platform/Files.h"
+#include "ui/KeyPointsUnit.h"
+#include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
 
 TForm1* Form1 = nullptr;
@@ -112,75 +112,6 @@ const TBox kBoxes[] = {
 
 const char* const kParamFilter = "Параметры polyplot (*.polyplot);;Все файлы (*)";
 
-// Writes bytes in place of the file at path: an ordinary file is replaced
-// whole (a temporary file beside it, synced, renamed, its permissions
-// kept), a link is followed, a pipe or a device written straight through.
-// To be replaced by the program's one file writer (platform/Files.h), with
-// the same signature.
-bool WriteFileSafely(const std::string& path, std::string_view bytes, std::string& reason) {
-  const auto fail = [&reason](int error) {
-    reason = SystemReason(error);
-    return false;
-  };
-  const auto writeAll = [](int fd, std::string_view data) {
-    while (!data.empty()) {
-      const ssize_t n = ::write(fd, data.data(), data.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-  };
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
-  if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errno);
-    const bool ok = writeAll(fd, bytes);
-    const int error = errno;
-    ::close(fd);
-    return ok || fail(error);
-  }
-  std::string target = path;
-  if (exists) {
-    if (char* real = ::realpath(path.c_str(), nullptr)) {
-      target = real;
-      ::free(real);
-    }
-  }
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "/." + base + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return fail(errno);
-  mode_t mode = 0;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int error = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return fail(error);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -288,12 +219,19 @@ TForm1::TForm1() {
   N8->SetShortCut("Ctrl+Z");
   N9 = N1->Add("повторить");
   N9->SetShortCut("Ctrl+Shift+Z");
+  // The numbers behind the curve, once there are coefficients to speak of.
+  N10 = N1->Add("ключевые точки");
+  N11 = N1->Add("таблица значений");
+  N10->SetEnabled(false);
+  N11->SetEnabled(false);
   storedTexts_ = BoxTexts();
 
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   N2->OnClick = [this](TObject* sender) { N2Click(sender); };
   N4->OnClick = [this](TObject* sender) { N4Click(sender); };
   N5->OnClick = [this](TObject* sender) { N5Click(sender); };
+  N10->OnClick = [this](TObject* sender) { N10Click(sender); };
+  N11->OnClick = [this](TObject* sender) { N11Click(sender); };
   Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
   Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
   // What an entry button changes in the store can be undone.
@@ -364,6 +302,10 @@ void TForm1::N5Click(TObject*) {
 // Each entry button stores every field as soon as its own text converts; a
 // refused text ends the handler with what was done so far kept.
 
+void TForm1::N10Click(TObject*) { ShowKeyPoints(); }
+
+void TForm1::N11Click(TObject*) { ShowValueTable(); }
+
 void TForm1::Button6Click(TObject*) {
   Button5->SetEnabled(true);
   PlotParams.Scale = ParseInteger(Edit7->Text());
@@ -383,6 +325,8 @@ void TForm1::Button4Click(TObject*) {
 void TForm1::Button3Click(TObject*) {
   Button2->SetEnabled(true);
   Button1->SetEnabled(true);
+  N10->SetEnabled(true);
+  N11->SetEnabled(true);
   PlotParams.CoefA = ParseReal(Edit1->Text());
   PlotParams.CoefB = ParseReal(Edit2->Text());
   PlotParams.CoefC = ParseReal(Edit3->Text());

@@ -51,11 +51,15 @@ class TForm1 : public TForm {
   TMenuItem* N7;  // "сохранить параметры…"
   TMenuItem* N8;  // "отменить", Ctrl+Z
   TMenuItem* N9;  // "повторить", Ctrl+Shift+Z
+  TMenuItem* N10;  // "ключевые точки"
+  TMenuItem* N11;  // "таблица значений"
 
   void FormCreate(TObject* Sender);
   void N2Click(TObject* Sender);
   void N4Click(TObject* Sender);
   void N5Click(TObject* Sender);
+  void N10Click(TObject* Sender);
+  void N11Click(TObject* Sender);
   void Button6Click(TObject* Sender);
   void Button5Click(TObject* Sender);
   void Button4Click(TObject* Sender);

@@ -6,10 +6,13 @@
 
 #include "model/FunctionModel.h"
 #include "platform/Application.h"
+#include "platform/Pictures.h"
 #include "platform/Reports.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
+#include "ui/KeyPointsUnit.h"
+#include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
 
 // A pass that failed may fail otherwise, or not at all, once a stored
@@ -25,6 +28,12 @@ TFailureKey PlotParamsKey() {
 
 void CreateProgramForms() {
   SetFailureKey(PlotParamsKey);
+  // The windows of the numbers follow the stored values wherever a command
+  // changed them.
+  SetAfterCommand([] {
+    if (TableForm != nullptr && TableForm->Visible()) TableForm->Follow();
+    if (KeyPointsForm != nullptr && KeyPointsForm->Visible()) KeyPointsForm->Follow();
+  });
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
@@ -34,6 +43,11 @@ void CreateProgramForms() {
   Form3->OnArgumentRange = [](const std::string& left, const std::string& right) {
     Form1->SetArgumentRange(left, right);
   };
+  // The plot windows' menus lead to the numbers behind their curve.
+  for (TForm* plot : {static_cast<TForm*>(Form2), static_cast<TForm*>(Form3)}) {
+    AddPictureMenuItem(plot, "ключевые точки", [](TObject*) { ShowKeyPoints(); });
+    AddPictureMenuItem(plot, "таблица значений", [](TObject*) { ShowValueTable(); });
+  }
 }
 
 void DestroyProgramForms() {
@@ -42,4 +56,6 @@ void DestroyProgramForms() {
   Form2 = nullptr;
   Form3 = nullptr;
   Form4 = nullptr;
+  TableForm = nullptr;
+  KeyPointsForm = nullptr;
 }

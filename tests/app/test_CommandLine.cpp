@@ -36,7 +36,20 @@ TEST(ParseCommandLineTest, ActionsAndQtOptions) {
       {{"-stylesheet", "a.qss", "-geometry", "100x100+0+0"},
        TCommandLine::Run,
        {"-stylesheet", "a.qss", "-geometry", "100x100+0+0"}},
-      {{"-qwindowtitle", "--export", "-nograb", "-sync"}, TCommandLine::Run, {"-qwindowtitle", "--export", "-nograb", "-sync"}},
+      {{"-qwindowtitle=--export", "-nograb", "-sync"}, TCommandLine::Run, {"-qwindowtitle", "--export", "-nograb", "-sync"}},
+      // A value after "=" goes to Qt as the next argument, where Qt reads it
+      // only there; -style, -stylesheet and -qmljsdebugger Qt reads both ways.
+      {{"-platform=offscreen"}, TCommandLine::Run, {"-platform", "offscreen"}},
+      {{"--platform=offscreen", "--display=:7"}, TCommandLine::Run, {"--platform", "offscreen", "--display", ":7"}},
+      {{"--platform", "offscreen"}, TCommandLine::Run, {"--platform", "offscreen"}},
+      {{"-qwindowgeometry=-10+20", "-name", "-1"}, TCommandLine::Run, {"-qwindowgeometry", "-10+20", "-name", "-1"}},
+      {{"--style=Fusion", "-stylesheet=a=b.qss", "-qmljsdebugger=port:1"},
+       TCommandLine::Run,
+       {"--style=Fusion", "-stylesheet=a=b.qss", "-qmljsdebugger=port:1"}},
+      {{"--"}, TCommandLine::Run, {}},
+      {{"-reverse", "--"}, TCommandLine::Run, {"-reverse"}},
+      {{"--export=f.png", "--plot=grid", "--size=1x1"}, TCommandLine::Export, {}},
+      {{"--export", "-", "--plot", "grid"}, TCommandLine::Export, {}},
       {{"-session", "s1", "-name", "n", "-title", "t", "-widgetcount"},
        TCommandLine::Run,
        {"-session", "s1", "-name", "n", "-title", "t", "-widgetcount"}},
@@ -79,13 +92,41 @@ TEST(ParseCommandLineTest, UsageErrors) {
       {{"--export", "f.png"}, "с --export нужен --plot grid или --plot auto"},
       {{"--export", "f.png", "--export", "g.png", "--plot", "grid"}, "параметр --export задан дважды"},
       {{"--plot", "grid"}, "параметр --plot действует только с --export"},
-      {{"--a", "1", "--plot", "grid"}, "параметр --a действует только с --export"},
+      {{"--a", "1", "--plot", "grid"}, "параметр --plot действует только с --export"},
+      {{"--a", "1"}, "параметр --a действует только с --export, --table или --key-points"},
+      {{"--key-points", "--size", "9x9"}, "параметр --size действует только с --export"},
+      {{"--key-points=1"}, "параметр --key-points не принимает значения"},
+      {{"--table", "a.csv", "--table", "b.csv"}, "параметр --table задан дважды"},
+      {{"--export", "a.png", "--plot", "grid", "--table", "b.csv"}, "параметры --export, --table и --key-points не сочетаются: задайте один из них"},
       {{"--export", "f.png", "--plot", "pie"}, "--plot: нужно grid или auto, а не «pie»"},
       {{"--export", "f.png", "--plot"}, "после --plot нужно grid или auto"},
       {{"--export", "f.png", "--plot", "grid", "--plot", "auto"}, "параметр --plot задан дважды"},
       {{"--export", "f.png", "--plot", "grid", "--a", "1", "--a", "2"}, "параметр --a задан дважды"},
       {{"--export", "f.png", "--plot", "grid", "--step"}, "после --step нужно число"},
       {{"--export", "f.png", "--plot", "grid", "--size"}, "после --size нужен размер ШИРИНАxВЫСОТА"},
+      // A value is never the next option.
+      {{"--export", "f.png", "--scale", "--plot", "grid"}, "после --scale нужно число"},
+      {{"--export", "--plot", "grid"}, "после --export нужно имя файла"},
+      {{"--export", "-f.png", "--plot", "grid"}, "после --export нужно имя файла"},
+      {{"--export", "f.png", "--plot", "--size", "1x1"}, "после --plot нужно grid или auto"},
+      {{"--export", "f.png", "--plot", "grid", "--size", "--a", "1"}, "после --size нужен размер ШИРИНАxВЫСОТА"},
+      {{"--export", "f.png", "--plot", "grid", "--a", "-x"}, "после --a нужно число"},
+      {{"--export", "f.png", "--plot", "grid", "--a", "--"}, "после --a нужно число"},
+      {{"-qwindowtitle", "--export", "f.png"}, "после -qwindowtitle нужно значение"},
+      {{"-platform", "-display", ":7"}, "после -platform нужно значение"},
+      {{"-platform="}, "после -platform нужно значение"},
+      // QCommandLineParser's rules: a flag takes no value, "--" ends the options.
+      {{"-bogus=1"}, "неизвестный параметр «-bogus=1»"},
+      {{"-reverse=1"}, "параметр -reverse не принимает значения"},
+      {{"--help=yes"}, "параметр --help не принимает значения"},
+      {{"--", "--help"}, "лишний аргумент «--help»"},
+      {{"--", "--"}, "лишний аргумент «--»"},
+      {{"-export", "f.png"}, "неизвестный параметр «-export»"},
+      // The value quoted as the error box quotes it, on one line.
+      {{"--export", "f.png", "--plot", "a\nb\tc\x1b[0m"}, "--plot: нужно grid или auto, а не «a\\nb\\tc\\x1b[0m»"},
+      {{"--export", "f.png", "--plot", std::string(100000, 'g') + "rid"},
+       "--plot: нужно grid или auto, а не «" + std::string(60, 'g') + "…" + std::string(17, 'g') + "rid»"},
+      {{"--" + std::string(100000, 'x')}, "неизвестный параметр «--" + std::string(58, 'x') + "…" + std::string(20, 'x') + "»"},
   };
   for (const TErrorCase& c : cases) {
     std::string shown;
@@ -139,6 +180,21 @@ TEST(ParseCommandLineTest, ExportTakesItsParametersByEdit) {
   }
 }
 
+// Negative numbers are values; after "=" anything is, and "-" is a file.
+TEST(ParseCommandLineTest, ValuesThatStartWithADash) {
+  const TCommandLine line =
+      Parse({"--export", "-", "--plot", "grid", "--a", "-1e-300", "--b=-x", "--c=--c", "--step", "-.5", "--left=-4",
+             "--right", "-0", "--scale=", "--a3", "-", "--a4", "-9"});
+  ASSERT_EQ(line.action, TCommandLine::Export) << line.error;
+  EXPECT_EQ(line.request.file, "-");
+  const char* expected[] = {"-1e-300", "-x", "--c", "-.5", "-4", "-0", "", "-", "-9"};
+  for (int i = 0; i < 9; ++i) {
+    SCOPED_TRACE("Edit" + std::to_string(i + 1));
+    ASSERT_TRUE(line.request.texts[i].has_value());
+    EXPECT_EQ(*line.request.texts[i], expected[i]);
+  }
+}
+
 TEST(ParseCommandLineTest, ExportDefaultsToTheWindowsAtStart) {
   const TCommandLine grid = Parse({"--export", "f.png", "--plot", "grid"});
   ASSERT_EQ(grid.action, TCommandLine::Export);
@@ -150,6 +206,78 @@ TEST(ParseCommandLineTest, ExportDefaultsToTheWindowsAtStart) {
   EXPECT_EQ(autoPlot.request.clientWidth, 505);
   EXPECT_EQ(autoPlot.request.clientHeight, 385);
   for (const auto& text : autoPlot.request.texts) EXPECT_FALSE(text.has_value());
+}
+
+TEST(QuotedValueTest, CutInTheMiddleAndEscaped) {
+  const struct {
+    std::string value, shown;
+  } cases[] = {
+      {"", "«»"},
+      {"grid", "«grid»"},
+      {std::string(81, 'a'), "«" + std::string(81, 'a') + "»"},
+      {std::string(82, 'a') + "z", "«" + std::string(60, 'a') + "…" + std::string(19, 'a') + "z»"},
+      // Characters, not bytes.
+      {"шаг" + std::string(100, 'x') + "ёж", "«шаг" + std::string(57, 'x') + "…" + std::string(18, 'x') + "ёж»"},
+      {"a\nb\tc\rd\x1b[0m\x7f", "«a\\nb\\tc\\rd\\x1b[0m\\x7f»"},
+      {"\xff\xc3(", "«\\xff\\xc3(»"},
+      {"a\u0085b\u2028c", "«a\\u0085b\\u2028c»"},
+      // A cut counts the characters as given; their escapes show whole.
+      {std::string(100, '\n'), "«" + [] {
+         std::string s;
+         for (int i = 0; i < 60; ++i) s += "\\n";
+         s += "…";
+         for (int i = 0; i < 20; ++i) s += "\\n";
+         return s;
+       }() + "»"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    EXPECT_EQ(QuotedValue(c.value), c.shown);
+  }
+}
+
+// The panel's words for its entries and buttons become the options'; its
+// other words stay, on one line.
+TEST(CommandLineWordsTest, NamesTheOptions) {
+  TExportRequest request;
+  request.texts[4] = "x";                         // --left
+  request.texts[0] = "x";                         // --a
+  request.texts[8] = "1\n2";                      // --a4
+  request.texts[6] = "1.5";                       // --scale
+  request.texts[2] = std::string(100000, '7');    // --c
+  const struct {
+    std::string report, words;
+  } cases[] = {
+      {"Масштаб должен быть целым числом не меньше 1. Введите другой масштаб и нажмите кнопку «масштаб».",
+       "Масштаб должен быть целым числом не меньше 1. Задайте другой масштаб параметром --scale."},
+      {"Шаг аргумента должен быть больше нуля. Введите положительный шаг аргумента.",
+       "Шаг аргумента должен быть больше нуля. Задайте положительный шаг параметром --step."},
+      {"Отрицательный шаг аргумента уводит аргумент всё дальше от правой границы. Введите положительный шаг "
+       "аргумента и левую границу меньше правой.",
+       "Отрицательный шаг аргумента уводит аргумент всё дальше от правой границы. Задайте положительный шаг "
+       "(--step) и левую границу (--left) меньше правой (--right)."},
+      {"Шаг аргумента слишком мал для таких границ: аргумент перестаёт меняться. Увеличьте шаг аргумента.",
+       "Шаг аргумента слишком мал для таких границ (--left, --right): аргумент перестаёт меняться. Увеличьте шаг "
+       "(--step)."},
+      {"Слишком много точек графика (больше 10000000). Увеличьте шаг аргумента или сузьте границы.",
+       "Слишком много точек графика (больше 10000000). Увеличьте шаг (--step) или сузьте границы (--left, "
+       "--right)."},
+      {"'1.5' is not a valid integer value.", "--scale: '1.5' is not a valid integer value."},
+      // The first entry the buttons read with that text.
+      {"'x' is not a valid floating point value.", "--left: 'x' is not a valid floating point value."},
+      {"'1\n2' is not a valid floating point value.", "--a4: '1\\n2' is not a valid floating point value."},
+      {"'" + std::string(100000, '7') + "' is not a valid floating point value.",
+       "--c: '" + std::string(60, '7') + "…" + std::string(20, '7') + "' is not a valid floating point value."},
+      // A text no option gave, and the panel's other reports.
+      {"'y' is not a valid floating point value.", "'y' is not a valid floating point value."},
+      {"Floating point division by zero.", "Floating point division by zero."},
+      {"не удалось записать «" + std::string(90, 'f') + "\x1b»: Это каталог",
+       "не удалось записать «" + std::string(60, 'f') + "…" + std::string(19, 'f') + "\\x1b»: Это каталог"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    EXPECT_EQ(CommandLineWords(c.report, request), c.words);
+  }
 }
 
 TEST(HelpTextTest, NamesEveryOptionAndTheProgram) {

@@ -21,71 +21,16 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "tests/support/RunProgram.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Watchdog.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TRun {
-  int status = -1;  // exit status; -1 when it did not exit normally
-  std::string out, err;
-};
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs a program with the environment changed as given (an empty value
-// unsets), its output in files of `dir`.
-TRun Run(const std::vector<std::string>& args, const std::map<std::string, std::string>& env, const fs::path& dir) {
-  std::vector<std::string> envText;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    const std::string name = entry.substr(0, entry.find('='));
-    if (env.count(name) == 0) envText.push_back(entry);
-  }
-  for (const auto& [name, value] : env)
-    if (!value.empty()) envText.push_back(name + "=" + value);
-  std::vector<std::string> command;
-#ifdef POLYPLOT_EMULATOR
-  // A cross-built program runs through the emulator that runs this test.
-  for (std::string words = POLYPLOT_EMULATOR; !words.empty();) {
-    const std::size_t bar = words.find('|');
-    command.push_back(words.substr(0, bar));
-    words = bar == std::string::npos ? std::string() : words.substr(bar + 1);
-  }
-#endif
-  command.insert(command.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  for (const std::string& e : envText) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  const fs::path out = dir / ".run-out", err = dir / ".run-err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  TRun run;
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-  run.out = ReadAll(out);
-  run.err = ReadAll(err);
-  fs::remove(out);
-  fs::remove(err);
-  return run;
-}
+using run_program::ReadAll;
+using run_program::Run;
+using run_program::TRun;
 
 // The program's locale: a comma as the decimal separator.
 const std::map<std::string, std::string> kRussian = {
@@ -150,6 +95,10 @@ TEST(ExportTest, RefusalsLeaveTheFileUntouched) {
       const TRun run = Export(options, dir.path());
       EXPECT_EQ(run.status, c.status) << run.err;
       EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      // A refusal of the panel or the pass is one line.
+      if (c.status == 1) {
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      }
       // The program's own message names the program; no output on stdout.
       EXPECT_NE(run.err.find(std::string(POLYPLOT_PROGRAM) + ": "), std::string::npos) << run.err;
       EXPECT_EQ(run.out, "");
@@ -221,6 +170,109 @@ TEST(ExportTest, HelpAndVersionNeedNoDisplay) {
   EXPECT_EQ(bad.err.rfind(std::string(POLYPLOT_PROGRAM) + ": неизвестный параметр «--frobnicate»\nИспользование: ", 0),
             0u)
       << bad.err;
+}
+
+// The environment of a script run by cron or from a root shell: no session
+// (no XDG_RUNTIME_DIR), no display, no platform chosen.
+std::map<std::string, std::string> NoSession() {
+  auto env = kRussian;
+  for (const char* name : {"XDG_RUNTIME_DIR", "QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env[name] = "";
+  return env;
+}
+
+// Run, as the tests' bodies (whose own Run is gtest's) call it.
+TRun RunProgram(const std::vector<std::string>& args, const std::map<std::string, std::string>& env,
+                const fs::path& dir) {
+  return Run(args, env, dir);
+}
+
+// The command line's refusals, each one line of the program's own (a usage
+// error followed by the usage), and the values they quote cut and escaped.
+TEST(ExportTest, CommandLineMessages) {
+  ScratchDir dir;
+  const std::string file = (dir.path() / "plot.png").string();
+  const std::string program = POLYPLOT_PROGRAM;
+  const std::string usage = "\nИспользование: " + program + " ";
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // stderr, or its start where the usage follows
+  } cases[] = {
+      {"--scale without a value", {"--export", file, "--scale", "--plot", "grid"}, 2,
+       program + ": после --scale нужно число" + usage},
+      {"a 100,000-character value", {"--export", file, "--plot", "grid", "--a", std::string(100000, '7')}, 1,
+       program + ": --a: '" + std::string(60, '7') + "…" + std::string(20, '7') +
+           "' is not a valid floating point value.\n"},
+      {"a value with a newline", {"--export", file, "--plot", "grid", "--a4", "1\n2"}, 1,
+       program + ": --a4: '1\\n2' is not a valid floating point value.\n"},
+      {"a usage error with a newline", {"--export", file, "--plot", "grid\n"}, 2,
+       program + ": --plot: нужно grid или auto, а не «grid\\n»" + usage},
+      {"a scale below 1", {"--export", file, "--plot", "grid", "--scale", "0"}, 1,
+       program + ": Масштаб должен быть целым числом не меньше 1. Задайте другой масштаб параметром --scale.\n"},
+      {"a negative step", {"--export", file, "--plot", "auto", "--step", "-0.5"}, 1,
+       program + ": Шаг аргумента должен быть больше нуля. Задайте положительный шаг параметром --step.\n"},
+      {"a scale that is no integer", {"--export", file, "--plot", "grid", "--scale", "1.5"}, 1,
+       program + ": --scale: '1.5' is not a valid integer value.\n"},
+      {"-bogus=1", {"-bogus=1"}, 2, program + ": неизвестный параметр «-bogus=1»" + usage},
+      // Qt's platform in both forms reaches the start: it names the platform.
+      {"-platform=nosuch", {"-platform=nosuch"}, 1, program + ": не удаётся открыть окно: платформа «nosuch» не установлена"},
+      {"-platform nosuch", {"-platform", "nosuch"}, 1, program + ": не удаётся открыть окно: платформа «nosuch» не установлена"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args{program};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const TRun run = RunProgram(args, NoSession(), dir.path());
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status == 1 && c.err.back() == '\n') EXPECT_EQ(run.err, c.err);
+    else EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(file));
+  }
+}
+
+// Where no session is (cron, a root shell), a successful export says
+// nothing; Qt's options in both forms, negative numbers as values.
+TEST(ExportTest, SuccessIsSilentWithoutASession) {
+  ScratchDir dir;
+  const fs::path file = dir.path() / "plot.png";
+  const std::vector<std::vector<std::string>> cases = {
+      {"--export", file.string(), "--plot", "grid"},
+      {"--export=" + file.string(), "--plot=auto", "--left", "-4", "--a", "-1e-300", "-platform=offscreen"},
+      {"--export", file.string(), "--plot", "grid", "-platform", "offscreen", "--"},
+  };
+  for (const auto& options : cases) {
+    SCOPED_TRACE(options[1]);
+    std::vector<std::string> args{POLYPLOT_PROGRAM};
+    args.insert(args.end(), options.begin(), options.end());
+    const TRun run = RunProgram(args, NoSession(), dir.path());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+    QImage image;
+    EXPECT_TRUE(image.load(QString::fromStdString(file.string()), "PNG"));
+    fs::remove(file);
+  }
+}
+
+// Without the pictures' font the export still draws, and says so once.
+TEST(ExportTest, AMissingFontIsSaidOnce) {
+  ScratchDir dir;
+  const fs::path config = dir.path() / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                           "<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>"
+                        << (dir.path() / "cache").string() << "</cachedir></fontconfig>\n";
+  auto env = NoSession();
+  env["FONTCONFIG_FILE"] = config.string();
+  const fs::path file = dir.path() / "plot.png";
+  const TRun run = RunProgram({POLYPLOT_PROGRAM, "--export", file.string(), "--plot", "grid"}, env, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.rfind(std::string(POLYPLOT_PROGRAM) + ": нет шрифта Liberation Sans (пакет fonts-liberation2): ", 0),
+            0u)
+      << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  EXPECT_TRUE(fs::exists(file));
 }
 
 // One set of parameters for both programs: the panel's edits by number.

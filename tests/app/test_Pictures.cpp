@@ -1,9 +1,11 @@
 // The plot windows' pictures out of the program, on the offscreen platform:
-// the context menu and its keys, the clipboard, the PNG file written beside
-// the target and renamed (what a failure leaves), the save and print
-// dialogs, and the names the pictures are given.
+// the context menu and its keys, the clipboard, the PNG file written by the
+// program's file rules over every kind of target (what a failure leaves), a
+// picture without memory, the save and print dialogs, and the names the
+// pictures are given.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -26,7 +29,10 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -36,6 +42,7 @@
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
 #include "plot/PictureTexts.h"
+#include "tests/support/FileTargets.h"
 #include "tests/support/GuiTest.h"
 #include "tests/support/ScratchDir.h"
 #include "ui/MainUnit.h"
@@ -155,7 +162,8 @@ TEST_F(PicturesTest, RightClickAndMenuKeyOpenTheMenuOverAnUnchangedPicture) {
       if (menu == nullptr) return;
       QStringList texts;
       for (QAction* a : menu->actions()) texts << a->text();
-      EXPECT_EQ(texts.join('|').toStdString(), "Копировать рисунок|Сохранить рисунок…|Печать…");
+      EXPECT_EQ(texts.join('|').toStdString(),
+                "Копировать рисунок|Сохранить рисунок…|Печать…||ключевые точки|таблица значений");
       menu->close();
       ProcessEvents();
     };
@@ -195,6 +203,123 @@ TEST_F(PicturesTest, WritingReplacesTheFileWholeAndKeepsItsPermissions) {
   EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), ClientImage(Form3));
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"plot.png"});
+}
+
+// The picture goes to every kind of target by the file rules (the writer's
+// own table): the bytes that a FIFO, standard output or a link's target get
+// are those written to an ordinary file, which decode to the client area.
+TEST_F(PicturesTest, WritingFollowsTheFileRulesOverEveryTarget) {
+  Variant1();
+  ScratchDir dir;
+  const fs::path reference = dir.path() / "reference.png";
+  std::string reason;
+  ASSERT_TRUE(WritePicturePng(Form2, reference.string(), reason)) << reason;
+  const std::string png = ReadAll(reference);
+  QImage decoded;
+  ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
+  EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), ClientImage(Form2));
+  // Larger than the table's file that cannot grow.
+  ASSERT_GT(png.size(), 1000u);
+  file_targets::CheckEveryTarget(
+      [](const std::string& path, std::string& why) { return WritePicturePng(Form2, path, why); }, png);
+  EXPECT_TRUE(Reports().Texts.empty());
+}
+
+// Ctrl+S over a link, the replacement confirmed: the link stays, its target
+// gets the picture.
+TEST_F(PicturesTest, SaveOverALinkWritesItsTarget) {
+  Variant2();
+  ScratchDir dir;
+  WriteText(dir.path() / "real.png", "old");
+  fs::create_symlink("real.png", dir.path() / "link.png");
+  bool confirmed = false;
+  WhenDialogOpens<QFileDialog>([&](QFileDialog* dialog) {
+    TypeFileName(dialog, dir.path() / "link.png");
+    WhenDialogOpens<QMessageBox>([&](QMessageBox* box) {
+      confirmed = true;
+      box->button(QMessageBox::Yes)->click();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ActionOf(Form3, "Сохранить рисунок…")->trigger();
+  ProcessEvents();
+  EXPECT_TRUE(confirmed);
+  EXPECT_TRUE(Reports().Texts.empty());
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "link.png"));
+  EXPECT_EQ(fs::read_symlink(dir.path() / "link.png"), "real.png");
+  QImage written(QString::fromStdString((dir.path() / "real.png").string()), "PNG");
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), ClientImage(Form3));
+  EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"link.png", "real.png"}));
+}
+
+// A picture whose encoding cannot have its memory is refused in the
+// memory's words, and nothing is written; the same picture goes out once
+// the memory is there. In a child whose address space ends two megabytes
+// above what it uses, a picture of noise of 6000×3000 (which the clipboard
+// cannot have either): its PNG (no PNG
+// shrinks noise) is larger than any heap of the allocator can grow, so that
+// it needs new address space.
+TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's allocator ends the program where memory runs short";
+#elif defined(POLYPLOT_TEST_UNDER_EMULATOR)
+  GTEST_SKIP() << "under the emulator the limit of the address space binds the emulator too";
+#endif
+  Variant2();
+  const int frameW = Form3->Width() - Form3->ClientWidth();
+  const int frameH = Form3->Height() - Form3->ClientHeight();
+  Form3->SetBounds(0, 0, 6000 + frameW, 3000 + frameH);
+  ProcessEvents();
+  ASSERT_EQ(Form3->ClientWidth(), 6000);
+  ASSERT_EQ(Form3->ClientHeight(), 3000);
+  {
+    auto& canvas = const_cast<QImage&>(Form3->Canvas()->Image());
+    ASSERT_EQ(canvas.size(), QSize(6000, 3000));
+    std::mt19937 noise(29);
+    for (int y = 0; y < canvas.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+      for (int x = 0; x < canvas.width(); ++x) line[x] = 0xff000000u | (noise() & 0xffffffu);
+    }
+  }
+  ScratchDir dir;
+  const fs::path target = dir.path() / "plot.png";
+  int answer[2];
+  ASSERT_EQ(::pipe(answer), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(answer[0]);
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    unsigned long long kib = 0;
+    while (status >> word)
+      if (word == "VmSize:" && status >> kib) break;
+    const rlimit little{(kib + 2048) * 1024, (kib + 2048) * 1024};
+    std::string reason = "no limit";
+    const bool ok = kib > 0 && ::setrlimit(RLIMIT_AS, &little) == 0 && WritePicturePng(Form3, target.string(), reason);
+    // The clipboard's copy is refused in the same words.
+    CopyPicture(Form3);
+    std::string text = (ok ? "1" : "0") + reason;
+    for (const std::string& report : Reports().Texts) text += "|" + report;
+    Reports().Clear();
+    if (::write(answer[1], text.data(), text.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(answer[1]);
+  const std::string text = file_targets::Drain(answer[0]);
+  ::close(answer[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(text,
+            "0не хватает памяти для рисунка 6000×3000|"
+            "Не удалось скопировать рисунок: не хватает памяти для рисунка 6000×3000.");
+  EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});
+  std::string reason;
+  ASSERT_TRUE(WritePicturePng(Form3, target.string(), reason)) << reason;
+  EXPECT_GT(fs::file_size(target), std::uintmax_t{6000} * 3000 * 3);
+  QImage written(QString::fromStdString(target.string()), "PNG");
+  EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), Form3->Canvas()->Image().convertToFormat(QImage::Format_RGB32));
 }
 
 // Each failure leaves what was there, no temporary file, and names the

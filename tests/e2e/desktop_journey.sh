@@ -10,6 +10,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 source "$here/desktop_lib.sh"
+source "$here/pixels_lib.sh"
 
 SIZE=${DESK_SIZE:-1280x1024}
 SCREEN_W=${SIZE%x*}
@@ -53,7 +54,31 @@ panel_origin() {
   CY=$((WIN_Y + MENU_H))
 }
 
-desk_choose "$PANEL" 0 0 5 "$SCREEN_W"
+# Not yet: xfwm4's client differs from the offscreen picture, and under i3
+# the auto-scaled one (it follows the outer width, and i3's frame is not the
+# one the layer reads).
+desk_pictures_checked() {
+  case $E2E_WM in
+    xfwm4) return 1 ;;
+    i3) [ "$1" = grid ] ;;
+    *) return 0 ;;
+  esac
+}
+
+# Presses a button of the control panel: brought to the front first where
+# the manager shows one window at a time; where it tiles, at the place the
+# panel has once the manager has laid out what the last step changed.
+panel_ready() {
+  panel_origin
+  e2e_enabled "$1"
+}
+desk_press() {
+  desk_tiling && e2e_wait_for 0 panel_ready "$1"
+  desk_to_front "$PANEL"
+  e2e_press "$1"
+}
+
+desk_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS" "$SCREEN_W"
 if desk_tiling; then
   # The manager keeps the place; only the program's own answer is awaited.
   e2e_sync
@@ -79,13 +104,21 @@ e2e_type Edit7 20
 for b in Button6 Button5 Button4 Button3; do e2e_press $b; done
 e2e_window_gone polyplot || fail "an entry button was refused"
 
-e2e_press Button1
+# Each picture whole at the client size the manager gave, whatever was asked.
+desk_press Button1
 GRID=$(e2e_wait_window "ГРАФИК(вариант1)" 20)
 desk_follows_activation && desk_expect_active "$PANEL" "вариант1"
+desk_pictures_checked grid && expect_plot_pixels "$GRID" grid "вариант1" Edit7=20
+# Its first show: the press and one paint, no pass that nothing asked for
+# (a size of the manager's own is a resize and its paint).
+desk_expect_one_paint "$GRID" "0 0" "the first show of вариант1"
 panel_origin
-e2e_press Button2
+desk_press Button2
 AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
 desk_follows_activation && desk_expect_active "$PANEL" "вариант2"
+desk_pictures_checked auto && expect_plot_pixels "$AUTO" auto "вариант2" Edit7=20
+desk_expect_one_paint "$AUTO" "0 0" "the first show of вариант2"
+desk_pictures_checked grid && expect_plot_pixels "$GRID" grid "вариант2 beside вариант1" Edit7=20
 panel_origin
 if ! desk_tiling && [ "$big" = 1 ]; then
   e2e_wait_geometry "$GRID" 6 25 498 711 || fail "вариант1 is not at its place: $(desk_outer "$GRID")"
@@ -130,12 +163,16 @@ fi
 
 # Closed and shown again: the same X window each time, and (but under a
 # tiling manager) the same place.
+# A plot window (`kind` grid or auto) shows its whole picture at the size it
+# comes back with.
 cycle() {
-  local id=$1 name=$2 show=$3 i place now
+  local id=$1 name=$2 show=$3 kind=${4:-} i place now passes
   place=$(desk_outer "$id")
   for i in $(seq 1 "$CYCLES"); do
+    passes=$(desk_passes "$id")
     e2e_close "$id"
     e2e_wait_for 10 e2e_window_gone "$name" || fail "closing $name did not hide it (cycle $i)"
+    desk_tiling && { e2e_wait_for 10 desk_withdrawn "$id" || fail "the manager kept $name after its close (cycle $i)"; }
     # A pixel off the button first: xdotool's synchronous move to where
     # the pointer already is waits for a motion that never comes (and a
     # pointer leaving the panel moves the focus under fvwm).
@@ -143,14 +180,17 @@ cycle() {
     eval "$show"
     now=$(e2e_wait_window "$name" 20)
     [ "$now" = "$id" ] || fail "$name came back as another X window ($now, not $id) in cycle $i"
+    [ -n "$kind" ] && [ "$i" = 1 ] && desk_pictures_checked "$kind" && expect_plot_pixels "$id" "$kind" "$name shown again" Edit7=20
     desk_tiling && continue
     e2e_wait_for 10 desk_outer_is "$id" "$place" ||
       fail "$name came back at $(desk_outer "$id") in cycle $i, not at $place"
+    # One paint per show.
+    desk_expect_one_paint "$id" "$passes" "show $i of $name"
   done
   note "$name: $CYCLES closes and shows, same window$(desk_tiling || echo ", same place $place")"
 }
-cycle "$GRID" "ГРАФИК(вариант1)" 'e2e_press Button1'
-cycle "$AUTO" "ГРАФИК(вариант2)" 'e2e_press Button2'
+cycle "$GRID" "ГРАФИК(вариант1)" 'desk_press Button1' grid
+cycle "$AUTO" "ГРАФИК(вариант2)" 'desk_press Button2' auto
 
 desk_choose "$PANEL" 1 0 2 "$SCREEN_W"
 HELP=$(e2e_wait_window Form4 20)

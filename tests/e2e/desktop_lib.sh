@@ -53,20 +53,48 @@ desk_start_wm() {
     "$@" & wm=$!
     wait "$wm"' wm "${cmd[@]}" >"$E2E_DIR/wm.log" 2>&1 &
   E2E_WM_PID=$!
-  e2e_wait_for 20 desk_wm_running || fail "$wm did not start: $(cat "$E2E_DIR/wm.log")"
+  e2e_wait_for 20 desk_wm_running "$wm" || fail "$wm did not start: $(cat "$E2E_DIR/wm.log")"
   note "window manager: $wm"
 }
 
 # Up: it names itself and has said what it supports (not every one of
-# these supports frame extents, which lib.sh's managers are waited for by).
+# these supports frame extents, which lib.sh's managers are waited for by);
+# xmonad's default names itself nowhere: it holds the root's redirect.
 desk_wm_running() {
   kill -0 "$E2E_WM_PID" 2>/dev/null || fail "the window manager ended: $(cat "$E2E_DIR/wm.log")"
+  if [ "$1" = xmonad ]; then
+    "$E2E_XPING" --wm
+    return
+  fi
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
     xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW'
 }
 
-# Whether the manager places windows itself, one beside the other.
-desk_tiling() { [ "$E2E_WM" = i3 ]; }
+# Whether the manager places and sizes windows itself, one beside the
+# other, or (matchbox) each over the whole screen.
+desk_tiling() {
+  case $E2E_WM in
+    i3 | xmonad | dwm | matchbox-window-manager) return 0 ;;
+    *) return 1 ;;
+  esac
+}
+
+# Whether the manager shows one window at a time, the newest in front.
+desk_one_at_a_time() { [ "$E2E_WM" = matchbox-window-manager ]; }
+
+# Makes window `id` take a click: where the manager shows one window at a
+# time, brought to the front; under xmonad, whose first click on a window
+# it has not focused only focuses it (and the program may have focused the
+# window itself, so X's focus does not tell), a click on a bare corner of
+# the window first, which is nothing to the program either way.
+desk_to_front() {
+  local id=$1
+  desk_one_at_a_time && xdotool windowactivate --sync "$id" 2>/dev/null
+  [ "$E2E_WM" = xmonad ] || return 0
+  e2e_geometry "$id"
+  e2e_click $((WIN_X + WIN_W - 3)) $((WIN_Y + WIN_H - 3)) "$id"
+}
+desk_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$(($1))" ]; }
 
 # Whether the manager closes the active window on Alt+F4 as it comes.
 desk_binds_alt_f4() {
@@ -82,6 +110,27 @@ desk_binds_alt_f4() {
 # is active).
 desk_follows_activation() { [ -n "$E2E_WM" ] && [ "$E2E_WM" != fvwm ] && ! desk_tiling; }
 
+# "PAINTS RESIZES": the runs of a window's paint and resize handlers so far,
+# as the program publishes them on its X window.
+desk_passes() { xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\)$/\1 \2/p'; }
+# After the program has handled everything: since the passes `before`
+# ("PAINTS RESIZES"), one paint, and one more for each resize (a frame the
+# manager gave late changes the client size). Said, not asserted: under a
+# manager another window's move may uncover this one meanwhile, which asks
+# for a paint of its own; the count is asserted without a manager
+# (e2e_grid, e2e_auto), where nothing else moves.
+desk_expect_one_paint() {
+  local id=$1 before=$2 what=$3 now paints resizes
+  e2e_sync
+  now=$(desk_passes "$id")
+  paints=$((${now% *} - ${before% *})) resizes=$((${now#* } - ${before#* }))
+  if [ "$paints" = $((1 + resizes)) ]; then
+    note "$what: one paint ($resizes resizes)"
+  else
+    note "$what: $paints paints and $resizes resizes (passes now: ${now:-?})"
+  fi
+}
+
 desk_active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$(($1))" ]; }
 desk_expect_active() {
   e2e_wait_for 10 desk_active_is "$1" ||
@@ -89,6 +138,9 @@ desk_expect_active() {
 }
 desk_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 desk_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+# Let go of by the manager (xmonad withdraws a window once it has laid out
+# the others anew).
+desk_withdrawn() { ! xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: \(Normal\|Iconic\)'; }
 desk_normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
 
 # Whether window `a` lies above window `b` in the X server's own stack (the
@@ -132,6 +184,7 @@ desk_inside() {
 # `w` by `h`: the menu bar is read on the part on the screen only.
 desk_choose() {
   local id=$1 menu=$2 index=$3 count=$4 sw=$5 x w y run
+  desk_to_front "$id"
   e2e_shot menubar
   e2e_geometry "$id"
   x=$((WIN_X > 0 ? WIN_X : 0))

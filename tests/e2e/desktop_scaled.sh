@@ -39,7 +39,7 @@ expect_scaled() {
 e2e_start_program ru_RU.UTF-8
 PANEL=$(e2e_wait_window "панель управления" 20) || exit 1
 expect_scaled "$PANEL" -4 -4 1032 746 "the control panel at start"
-e2e_choose "$PANEL" 0 0 5
+e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
 expect_scaled "$PANEL" 507 414 510 326 "the control panel after запустить"
 
 # Controls at the scaled places below the menu bar (Panel2 starts there).

@@ -26,6 +26,7 @@ e2e_wait_geometry "$plot" 513 24 505 385 ||
   fail "the auto-scaled plot window is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want outer bounds 509,1 513x412"
 e2e_geometry "$plot"
 note "client area ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y"
+e2e_expect_one_paint "$plot" "the first show of вариант2"
 
 # Axes, both value labels and the curve over the whole plot area: pixel for
 # pixel what the program's own forms draw offscreen at this client size and

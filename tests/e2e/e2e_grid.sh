@@ -28,6 +28,7 @@ e2e_wait_geometry "$plot" 6 25 498 711 ||
   fail "the grid plot window is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want outer bounds 2,2 506x738"
 e2e_geometry "$plot"
 note "client area ${WIN_W}x$WIN_H at $WIN_X,$WIN_Y"
+e2e_expect_one_paint "$plot" "the first show of вариант1"
 
 # Axes, dotted grid, tick labels and curve: pixel for pixel what the
 # program's own forms draw offscreen at this client size (the drawing rules

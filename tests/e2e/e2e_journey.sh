@@ -75,7 +75,7 @@ journey() {
   e2e_shot "$tag-title"
 
   # --- "файл" / "запустить" --------------------------------------------------
-  e2e_choose "$PANEL" 0 0 5
+  e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
   # shellcheck disable=SC2086
   j_expect_geometry "$PANEL" "the control panel after запустить" $PANEL_WORK
   client_of "$PANEL" P

@@ -50,7 +50,7 @@ for c in r g b; do
 done
 
 # "файл" / "запустить" with the mouse: bounds Left 507, Top 414, 510 x 326.
-e2e_choose "$panel" 0 0 5
+e2e_choose "$panel" 0 0 "$E2E_FILE_ITEMS"
 e2e_wait_geometry "$panel" 511 437 502 299 ||
   fail "after запустить the panel is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want 511,437 502x299"
 
@@ -74,4 +74,15 @@ rmse=$(compare -metric RMSE "$E2E_DIR/got.png" "$E2E_DIR/want.png" null: 2>&1 | 
 note "after запустить the client area differs from the picture by RMSE $rmse"
 awk -v a="$rmse" 'BEGIN { exit !(a > 0.15) }' || fail "the title picture still shows (RMSE $rmse)"
 e2e_program_running || fail "the program ended"
+
+# Qt's options after "=", which Qt itself reads only as the next argument:
+# with no display in the environment, the panel comes up on the one named.
+e2e_stop_program
+env -u DISPLAY -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u LANGUAGE LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 \
+  "$E2E_PROG" -platform=xcb --display="$DISPLAY" >"$E2E_DIR/prog.log" 2>&1 &
+E2E_PROG_PID=$!
+panel=$(e2e_wait_window "панель управления") || exit 1
+e2e_wait_geometry "$panel" 0 19 1024 719 ||
+  fail "started with -platform=xcb --display=$DISPLAY, the control panel is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H"
+note "-platform=xcb --display=$DISPLAY: the control panel comes up"
 note "ok"

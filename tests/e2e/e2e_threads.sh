@@ -50,9 +50,11 @@ idle=$(threads_of "$E2E_PROG_PID")
 [ "$idle" -gt 0 ] || fail "could not count the program's threads"
 e2e_stop_program
 cores=$(nproc)
-# Room for one worker where the pool asks for two or more: the second start
-# is refused; on one core no worker at all.
-room=$((cores > 1 ? 1 : 0))
+# The pool asks for a worker per CPU but the one the interface thread runs
+# on. Room for one worker where it asks for two or more: the second start is
+# refused; where it asks for one, that one is.
+asked=$((cores - 1))
+room=$((asked > 1 ? 1 : 0))
 limit=$(($(others_of_nobody) + idle + room))
 note "the program has $idle threads before its first pass; ulimit -u $limit ($cores cores)"
 
@@ -83,8 +85,12 @@ expect_plot_pixels "$grid" grid "a dense вариант1 under ulimit -u $limit"
 [ "$(boxes)" -eq 0 ] || fail "an error box after the dense вариант1"
 
 workers=$(($(threads_of "$E2E_PROG_PID") - idle))
-note "after the pass: $workers worker threads of the $cores the pool asks for"
-[ "$workers" -lt "$cores" ] || fail "the limit refused no thread ($workers workers started)"
+note "after the pass: $workers worker threads of the $asked the pool asks for"
+if [ "$asked" -gt 0 ]; then
+  [ "$workers" -lt "$asked" ] || fail "the limit refused no thread ($workers workers started)"
+else
+  [ "$workers" -eq 0 ] || fail "$workers worker threads on one CPU"
+fi
 
 e2e_press Button2   # "вариант2"
 auto=$(e2e_wait_window "ГРАФИК\(вариант2\)") || fail "no window \"ГРАФИК(вариант2)\" after pressing вариант2"

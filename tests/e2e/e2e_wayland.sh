@@ -42,7 +42,7 @@ e2e_wait_for 10 at_start ||
 note "start bounds $OUT_X,$OUT_Y ${OUT_W}x$OUT_H"
 
 # "файл" / "запустить" with the mouse: bounds Left 507, Top 414, 510 x 326.
-wl_choose "$panel" 0 0 5
+wl_choose "$panel" 0 0 "$E2E_FILE_ITEMS"
 e2e_wait_geometry "$panel" 511 437 502 299 || {
   e2e_outer "$panel"
   fail "after запустить the panel is at $OUT_X,$OUT_Y ${OUT_W}x$OUT_H, want 507,414 510x326"

@@ -70,8 +70,8 @@ wl_dropdown() {
 }
 e2e_wait_for 5 wl_dropdown || fail "no drop-down menu under файл"
 note "drop-down menu ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y"
-# "запустить": the first of its five items.
-e2e_click $((BOX_X + BOX_W / 2)) $((BOX_Y + BOX_H / 10))
+# "запустить", the first of its items.
+e2e_click $((BOX_X + BOX_W / 2)) $((BOX_Y + BOX_H / (2 * E2E_FILE_ITEMS)))
 
 # The panel shrinks to its working size where mutter put it.
 last=""

@@ -118,7 +118,7 @@ if [ "$E2E_WM" = openbox ]; then
 fi
 
 # --- запустить, the four entry buttons, both plots -------------------------
-e2e_choose "$PANEL" 0 0 5
+e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
 e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
 e2e_geometry "$PANEL"
 CX=$WIN_X

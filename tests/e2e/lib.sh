@@ -157,8 +157,14 @@ e2e_wm_running() {
 e2e_frame() {
   local v
   v=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\).*/\1 \2 \3 \4/p')
+  local bw
+  bw=$(xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Border width: *//p')
   if [ -n "$v" ]; then
     read -r FR_L FR_R FR_T FR_B <<<"$v"
+    FR_DRAWN=1
+  elif [ "${bw:-0}" -gt 0 ]; then
+    # A manager that frames a window with its X border only (xmonad, dwm).
+    FR_L=$bw FR_T=$bw FR_R=$bw FR_B=$bw
     FR_DRAWN=1
   else
     FR_L=4 FR_T=23 FR_R=4 FR_B=4
@@ -238,8 +244,11 @@ e2e_geometry() {
   WIN_X=-1 WIN_Y=-1 WIN_W=-1 WIN_H=-1
   [ -n "$1" ] || return 1
   info=$(xwininfo -id "$1" 2>/dev/null) || return 1
-  WIN_X=$(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p')
-  WIN_Y=$(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p')
+  # xwininfo's corner is that of the X border (xmonad, dwm draw one).
+  local bw
+  bw=$(echo "$info" | sed -n 's/.*Border width: *//p')
+  WIN_X=$(($(echo "$info" | sed -n 's/.*Absolute upper-left X: *//p') + bw))
+  WIN_Y=$(($(echo "$info" | sed -n 's/.*Absolute upper-left Y: *//p') + bw))
   WIN_W=$(echo "$info" | sed -n 's/.*Width: *//p')
   WIN_H=$(echo "$info" | sed -n 's/.*Height: *//p')
 }
@@ -283,7 +292,11 @@ e2e_resize_window() {
 }
 
 # The ids of all visible windows of the program.
-e2e_program_windows() { { xdotool search --onlyvisible --class polyplot 2>/dev/null || true; } | sort; }
+# The readout that follows the pointer over a plot is not one of them.
+e2e_program_windows() {
+  comm -23 <({ xdotool search --onlyvisible --class polyplot 2>/dev/null || true; } | sort) \
+    <({ xdotool search --onlyvisible --name '^показание$' 2>/dev/null || true; } | sort)
+}
 
 # Returns once the program has handled every event sent to it so far and
 # painted what that changed: its window answers pings (E2E_XPING). A
@@ -499,6 +512,22 @@ e2e_same_red_pixels() {
 # Red pixels: the caption of the red-lettered button.
 E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
 
+# The items of the control panel's "файл" menu, of equal height, "запустить"
+# first.
+E2E_FILE_ITEMS=7
+
+# Without a window manager nothing but the program moves its windows: the
+# first show of a plot window, after the press that drew it, is one paint
+# and no resize, as the program publishes its passes on the window.
+e2e_expect_one_paint() {
+  [ -z "$E2E_WM" ] || return 0
+  local passes
+  e2e_sync
+  passes=$(xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/.* = //p')
+  [ "$passes" = "1, 0" ] || fail "$2: the window's paint and resize handlers ran ${passes:-?} times, want 1, 0"
+  note "$2: one paint, no resize"
+}
+
 # Opens a menu of the menu bar by a click at x y (in window `id`, when
 # given) and chooses item `index` (0 based) of `count` in the drop-down that
 # appears.
@@ -594,7 +623,7 @@ e2e_launch() {
 e2e_launch_started() {
   PANEL=$(e2e_wait_window "панель управления") || exit 1
   e2e_wait_geometry "$PANEL" 0 19 1024 719 || fail "the control panel did not come up at its start place"
-  e2e_choose "$PANEL" 0 0 5
+  e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
   e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
   e2e_geometry "$PANEL"
   CX=$WIN_X

@@ -35,8 +35,9 @@ pixels_above() {
     grep -q 'Map State: IsViewable' <<<"$info" || continue
     grep -q 'Class: InputOutput' <<<"$info" || continue
     bw=$(sed -n 's/.*Border width: *//p' <<<"$info")
-    echo $(($(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info") - bw)) \
-      $(($(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info") - bw)) \
+    # xwininfo's corner is already that of the X border.
+    echo "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" \
+      "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")" \
       $(($(sed -n 's/.*Width: *//p' <<<"$info") + 2 * bw)) \
       $(($(sed -n 's/.*Height: *//p' <<<"$info") + 2 * bw))
   done

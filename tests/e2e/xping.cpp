@@ -7,6 +7,10 @@
 // default) also covers what the X server sends back in answer to that pass,
 // such as the exposure of a window that it hid.
 //   xping WINDOW_ID SECONDS [ROUNDS]
+// With --wm, whether a window manager runs: one holds the root window's
+// substructure redirect, which no other client may then select (some
+// managers, xmonad's default, name themselves nowhere).
+//   xping --wm
 #include <X11/Xlib.h>
 #include <sys/select.h>
 #include <unistd.h>
@@ -14,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace {
 
@@ -68,9 +73,29 @@ struct Pinger {
   }
 };
 
+bool redirectRefused = false;
+int NoteRefusal(Display*, XErrorEvent* e) {
+  redirectRefused = redirectRefused || e->error_code == BadAccess;
+  return 0;
+}
+
+// 0 when a manager holds the redirect, 1 when none does.
+int ManagerRuns(Display* display) {
+  XSetErrorHandler(NoteRefusal);
+  XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
+  XSync(display, False);
+  XCloseDisplay(display);
+  return redirectRefused ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--wm") {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return 1;
+    return ManagerRuns(display);
+  }
   if (argc != 3 && argc != 4) {
     std::fprintf(stderr, "usage: %s WINDOW_ID SECONDS [ROUNDS]\n", argv[0]);
     return 2;

@@ -31,7 +31,8 @@ root=$(mktemp -d "${TMPDIR:-/tmp}/polyplot-deb.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 dpkg -x "$deb" "$root"
 dpkg -x "${dbgsym[0]}" "$root"
-dpkg-deb -f "$deb" Recommends | grep -q 'fonts-liberation2' || { echo "the package does not recommend fonts-liberation2" >&2; exit 1; }
+# The pictures' font is a dependency: without it they are other pixels.
+dpkg-deb -f "$deb" Depends | tr ',' '\n' | grep -qx ' *fonts-liberation2' || { echo "the package does not depend on fonts-liberation2" >&2; exit 1; }
 dpkg-deb -f "$deb" Recommends | grep -q 'qt6-translations-l10n' || { echo "the package does not recommend qt6-translations-l10n" >&2; exit 1; }
 
 # Stripped, with its debug symbols found by build id in the -dbgsym package.

@@ -21,6 +21,7 @@ faults=(
   'platform/Forms.cpp|#include "model/SoftExtended.h"|includes model/SoftExtended.h'
   'platform/Canvas.cpp|#include "platform/Forms.h"|comes after it'
   'platform/Raster.cpp|#include <QImage>|Qt in a unit of plain code'
+  'platform/Files.cpp|#include <QSaveFile>|Qt in a unit of plain code'
   'ui/MainUnit.cpp|#include "platform/CanvasImpl.h"|an internal header'
   'plot/GrUnit.cpp|#include "platform/Dispatch.h"|an internal header'
   'app/main.cpp|#include "platform/FormImpl.h"|an internal header'

@@ -57,24 +57,24 @@ TEST(ChoosePlatform, ADisplayThatDoesNotAnswerOrAPlatformNotInstalledIsRefusedWi
   const std::vector<Row> rows = {
       {"Wayland answers", "", "", false, "wayland-0", true, kPlugins, "wayland", "", false},
       {"Wayland silent, no X", "", "", false, "wayland-9", false, kPlugins, "",
-       "the Wayland display 'wayland-9' does not answer", false},
+       "дисплей Wayland «wayland-9» не отвечает", false},
       {"both silent", "", ":999", false, "wayland-0", false, kPlugins, "",
-       "the X display ':999' cannot be opened, and the Wayland display 'wayland-0' does not answer", false},
+       "X-дисплей «:999» не открывается, и дисплей Wayland «wayland-0» не отвечает", false},
       {"X answers, Wayland silent", "", ":0", true, "wayland-0", false, kPlugins, "xcb", "", false},
-      {"X answers, no X plugin", "", ":0", true, "", true, {"offscreen"}, "", "Qt's X11 platform", false},
+      {"X answers, no X plugin", "", ":0", true, "", true, {"offscreen"}, "", "платформа X11 для Qt", false},
       {"user wayland, silent", "wayland", ":0", true, "wayland-0", false, kPlugins, "",
-       "the Wayland display 'wayland-0' does not answer", false},
-      {"user wayland, not set", "wayland", ":0", true, "", true, kPlugins, "", "WAYLAND_DISPLAY is not set", false},
-      {"user xcb, no DISPLAY", "xcb", "", false, "", true, kPlugins, "", "DISPLAY is not set", false},
+       "дисплей Wayland «wayland-0» не отвечает", false},
+      {"user wayland, not set", "wayland", ":0", true, "", true, kPlugins, "", "не задан WAYLAND_DISPLAY", false},
+      {"user xcb, no DISPLAY", "xcb", "", false, "", true, kPlugins, "", "не задан DISPLAY", false},
       {"user list, both missing", "wayland;xcb", "", false, "", true, kPlugins, "",
-       "WAYLAND_DISPLAY is not set, and DISPLAY is not set", false},
+       "не задан WAYLAND_DISPLAY, и не задан DISPLAY", false},
       {"user list, the second opens", "frobnicate;offscreen", "", false, "", true, kPlugins, "", "", false},
       {"unknown", "frobnicate", ":0", true, "", true, kPlugins, "",
-       "the platform 'frobnicate' is not installed (installed: eglfs, offscreen, wayland, wayland-egl, xcb)", true},
-      {"two unknown", "foo;bar:opt", ":0", true, "", true, kPlugins, "", "none of the platforms 'foo', 'bar' is installed",
+       "платформа «frobnicate» не установлена (установлены: eglfs, offscreen, wayland, wayland-egl, xcb)", true},
+      {"two unknown", "foo;bar:opt", ":0", true, "", true, kPlugins, "", "ни одна из платформ «foo», «bar» не установлена",
        true},
       {"unknown and a silent display", "foo;xcb", ":9", false, "", true, kPlugins, "",
-       "the X display ':9' cannot be opened", false},
+       "X-дисплей «:9» не открывается", false},
       {"case does not matter", "XCB", ":0", true, "", true, kPlugins, "", "", false},
       {"plugins not listed", "frobnicate", "", false, "", true, {}, "", "", false},
       {"offscreen needs no display", "offscreen", "", false, "", true, kPlugins, "", "", false},
@@ -118,7 +118,7 @@ TEST(NoDisplayHint, NamesTheProgramAsStartedQuotedForAShellWhereItNeedsIt) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string hint = NoDisplayHint(row.path, false);
-    EXPECT_NE(hint.find(std::string("  xvfb-run -s '-screen 0 1280x1024x24' ") + row.command + "\n"),
+    EXPECT_NE(hint.find(std::string(": xvfb-run -s '-screen 0 1280x1024x24' ") + row.command),
               std::string::npos)
         << hint;
   }

@@ -40,26 +40,26 @@ TEST(ProgramStart, EndsWithItsOwnMessageAndStatusOneWhereNoWindowCanOpen) {
   ASSERT_TRUE(QFile::link(QFileInfo(program).canonicalFilePath(), link));
   const char* dead = ":59999";  // no socket of that X display
   const std::vector<Row> rows = {
-      {"nothing", {}, {}, "no display is available"},
-      {"a silent X display", {{"DISPLAY", dead}}, {}, "the X display ':59999' cannot be opened"},
+      {"nothing", {}, {}, "нет дисплея"},
+      {"a silent X display", {{"DISPLAY", dead}}, {}, "X-дисплей «:59999» не открывается"},
       {"a silent Wayland display", {{"WAYLAND_DISPLAY", "wayland-9"}}, {},
-       "the Wayland display 'wayland-9' "},
+       "дисплей Wayland «wayland-9» "},
       {"both silent", {{"DISPLAY", dead}, {"WAYLAND_DISPLAY", "wayland-0"}}, {},
-       "the X display ':59999' cannot be opened, and the Wayland display 'wayland-0' "},
+       "X-дисплей «:59999» не открывается, и дисплей Wayland «wayland-0» "},
       {"an unknown QT_QPA_PLATFORM", {{"QT_QPA_PLATFORM", "frobnicate"}}, {},
-       "the platform 'frobnicate' is not installed"},
+       "платформа «frobnicate» не установлена"},
       {"an unknown -platform", {}, {QStringLiteral("-platform"), QStringLiteral("frobnicate")},
-       "the platform 'frobnicate' is not installed"},
+       "платформа «frobnicate» не установлена"},
       {"-platform over QT_QPA_PLATFORM", {{"QT_QPA_PLATFORM", "offscreen"}},
-       {QStringLiteral("--platform"), QStringLiteral("frobnicate")}, "the platform 'frobnicate' is not installed"},
+       {QStringLiteral("--platform"), QStringLiteral("frobnicate")}, "платформа «frobnicate» не установлена"},
       {"-display over DISPLAY", {}, {QStringLiteral("-display"), QString::fromLatin1(dead)},
-       "the X display ':59999' cannot be opened"},
-      {"xcb without DISPLAY", {{"QT_QPA_PLATFORM", "xcb"}}, {}, "DISPLAY is not set"},
+       "X-дисплей «:59999» не открывается"},
+      {"xcb without DISPLAY", {{"QT_QPA_PLATFORM", "xcb"}}, {}, "не задан DISPLAY"},
       {"wayland, silent", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-9"}}, {},
-       "the Wayland display 'wayland-9' "},
+       "дисплей Wayland «wayland-9» "},
       // A plugin that is there but cannot start: Qt's fatal message, caught.
       {"eglfs without a DRM device", {{"QT_QPA_PLATFORM", "eglfs"}, {"QT_QPA_EGLFS_INTEGRATION", "none"}}, {},
-       "the platform 'eglfs' cannot be started"},
+       "платформа «eglfs» не запускается"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -79,7 +79,7 @@ TEST(ProgramStart, EndsWithItsOwnMessageAndStatusOneWhereNoWindowCanOpen) {
     const std::string err = p.readAllStandardError().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << err;
     EXPECT_EQ(p.exitCode(), 1) << err;
-    EXPECT_NE(err.find(link.toStdString() + ": cannot open a window: " + row.reason), std::string::npos) << err;
+    EXPECT_NE(err.find(link.toStdString() + ": не удаётся открыть окно: " + row.reason), std::string::npos) << err;
     EXPECT_EQ(err.find("Reinstalling"), std::string::npos) << err;
     EXPECT_EQ(err.find("could not be initialized"), std::string::npos) << err;
   }
@@ -101,7 +101,7 @@ TEST(ProgramStart, TheHintNamesTheProgramAsItWasStarted) {
   p.start(link, {});
   ASSERT_TRUE(p.waitForFinished(60000));
   const std::string err = p.readAllStandardError().toStdString();
-  EXPECT_NE(err.find("  xvfb-run -s '-screen 0 1280x1024x24' '" + link.toStdString() + "'\n"), std::string::npos)
+  EXPECT_NE(err.find("xvfb-run -s '-screen 0 1280x1024x24' '" + link.toStdString() + "'.\n"), std::string::npos)
       << err;
   EXPECT_EQ(err.find("build/polyplot"), std::string::npos) << err;
 }

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "model/Errors.h"
 #include "tests/platform/PlatformTest.h"
 
 namespace {
@@ -288,3 +290,86 @@ TEST(CanvasHidden, DrawingIntoAHiddenWindowShowsNothing) {
 }
 
 }  // namespace
+
+// A window of 100 x 100 whose paint, resize and button fill the client area
+// red: each pass, when the memory for the canvas's image cannot be had, is
+// reported once and draws nothing; the next pass with memory back draws.
+TEST(CanvasMemory, AnImageThatCannotBeHadIsReportedOnceAndTheProgramGoesOn) {
+  enum TPass { kShow, kResize, kPress };
+  struct TCase {
+    const char* name;
+    TPass pass;
+    int width, height;  // the client size of the pass
+  };
+  const TCase cases[] = {
+      {"the first paint", kShow, 100, 100},
+      {"a resize", kResize, 120, 110},
+      {"a press", kPress, 100, 100},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TForm* form = MakeForm(600, 400, 108, 127, clWhite);
+    TButton* button = new TButton(form);
+    button->SetBounds(0, 0, 1, 1);
+    int drawn = 0;
+    const auto fill = [form, &drawn](TObject*) {
+      form->Canvas()->Brush.Color = clRed;
+      form->Canvas()->FillRect(TRect{0, 0, form->ClientWidth(), form->ClientHeight()});
+      ++drawn;
+    };
+    if (c.pass == kPress) {
+      button->OnClick = fill;
+    } else {
+      form->OnPaint = fill;
+      form->OnResize = fill;
+    }
+    if (c.pass != kShow) {
+      form->Show();
+      ProcessEvents();
+      drawn = 0;
+    }
+    Reports().Clear();
+
+    FailNextPictures(1000);
+    switch (c.pass) {
+      case kShow: form->Show(); break;
+      case kResize: form->SetBounds(form->Left(), form->Top(), form->Width() + 20, form->Height() + 10); break;
+      case kPress: button->Click(); break;
+    }
+    ProcessEvents();
+    form->Invalidate();  // the paints after it fail alike, without a word
+    ProcessEvents();
+    const std::string message = "Не хватает памяти для рисунка " + std::to_string(c.width) + "\u00D7" +
+                                std::to_string(c.height) + ".";
+    EXPECT_EQ(Reports().Texts, std::vector<std::string>{message});
+    EXPECT_EQ(drawn, 0);
+    Reports().Clear();
+
+    FailNextPictures(0);
+    if (c.pass == kPress) button->Click();
+    else form->Invalidate();
+    ProcessEvents();
+    EXPECT_EQ(Reports().Texts, std::vector<std::string>{});
+    EXPECT_EQ(drawn, 1);
+    ASSERT_EQ(form->ClientWidth(), c.width);
+    EXPECT_EQ(form->Canvas()->Pixel(c.width - 1, c.height - 1), clRed);
+    form->Hide();
+    ProcessEvents();
+  }
+}
+
+TEST(CanvasMemory, TextWhoseCellCannotBeHadIsRefused) {
+  TForm* form = MakeForm(600, 400, 108, 127, clWhite);
+  form->Show();
+  ProcessEvents();
+  TCanvas* canvas = form->Canvas();
+  canvas->FillRect(TRect{0, 0, 1, 1});  // the canvas's own image is had
+  FailNextPictures(1000);
+  EXPECT_THROW(canvas->TextOut(10, 10, "нет памяти"), Exception);
+  FailNextPictures(0);
+  canvas->Brush.Color = clRed;
+  canvas->TextOut(10, 10, "нет памяти");
+  EXPECT_EQ(canvas->Pixel(10, 10), clRed);
+  form->Hide();
+  ProcessEvents();
+}

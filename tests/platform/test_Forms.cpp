@@ -308,6 +308,32 @@ TEST_F(FormsTest, ImageReadsABitmapFromMemory) {
   EXPECT_FALSE(image->LoadFromMemory(junk, sizeof junk));
 }
 
+TEST_F(FormsTest, ImageWhoseMemoryCannotBeHadSaysSoNotThatItIsDamaged) {
+  TForm* f = MakeForm(0, 0, 400, 300);
+  TImage* image = new TImage(f);
+  // 3 x 2, 24 bits per pixel, and the same as a PNG (Qt's reader).
+  QImage picture(3, 2, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  for (const char* format : {"BMP", "PNG"}) {
+    SCOPED_TRACE(format);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, format));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    FailNextPictures(1000);
+    try {
+      image->LoadFromMemory(data, static_cast<std::size_t>(bytes.size()));
+      ADD_FAILURE() << "the load went on without memory";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message, "Не хватает памяти для рисунка 3\u00D72");
+    }
+    FailNextPictures(0);
+    EXPECT_TRUE(image->LoadFromMemory(data, static_cast<std::size_t>(bytes.size())));
+    EXPECT_EQ(image->PictureWidth(), 3);
+  }
+}
+
 // A 24-bit BMP of w x h pixels (top-down when topDown), with an info header
 // of `header` bytes; the pixels a pattern of the seed.
 std::vector<unsigned char> MakeBmp(int w, int h, bool topDown, int header, int seed) {

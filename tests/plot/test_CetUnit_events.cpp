@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/FunctionModel.h"
+#include "platform/Types.h"
 #include "plot/CetUnit.h"
 #include "tests/plot/GridPicture.h"
 #include "tests/support/GuiTest.h"
@@ -170,6 +172,27 @@ TEST_F(TForm2Test, OverflowDuringThePressIsReportedOnce) {
   ProcessEvents();
   EXPECT_EQ(Reports().Texts.size(), 1u);
   Reports().Clear();
+}
+
+// No memory for the window's picture: the press is refused with the memory
+// message, once (the paints after it fail alike without a word), and the
+// program goes on; the next press, with memory back, draws the picture.
+TEST_F(TForm2Test, APressWithoutMemoryForThePictureIsReportedOnceAndTheNextDraws) {
+  struct TMemoryBack {
+    ~TMemoryBack() { FailNextPictures(0); }
+  } memoryBack;
+  FailNextPictures(1000);
+  PressVariant1();
+  Form2->Invalidate();
+  ProcessEvents();
+  EXPECT_EQ(Reports().Texts, std::vector<std::string>{"Не хватает памяти для рисунка 498\u00D7711."});
+  EXPECT_TRUE(Form2->Visible());
+  Reports().Clear();
+
+  FailNextPictures(0);
+  PressVariant1();
+  EXPECT_TRUE(Reports().Texts.empty());
+  EXPECT_EQ(Differences(Shoot(), Reference(&DrawDottedGrid)), "");
 }
 
 // A scale below 1 is refused once per press, and a window that cannot be

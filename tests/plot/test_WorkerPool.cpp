@@ -2,6 +2,7 @@
 // threads that started (or none) runs every task, and a pass whose records
 // cannot be allocated gives the picture and the failure of the plain pass.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -144,6 +145,174 @@ TEST(WorkerPoolStarts, APoolWithoutWorkersRunsEveryTaskOnTheWaitingThread) {
     batch.Wait(9);
   }
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
+// --- The pool's size ------------------------------------------------------------
+
+TEST(PoolWorkers, OneLessThanTheFewerCpusOfMaskAndQuota) {
+  struct Row {
+    unsigned mask;
+    const char* quota;
+    unsigned workers;
+  } const rows[] = {
+      {15, "", 14},
+      {1, "", 0},
+      {0, "", 0},  // no mask could be read: the interface thread alone
+      {15, "max 100000", 14},
+      {15, "max 100000\n", 14},
+      {15, "200000 100000", 1},
+      {15, "150000 100000", 1},  // 1.5 CPUs: rounded up to 2
+      {15, "100001 100000", 1},
+      {15, "100000 100000", 0},
+      {15, "50000 100000", 0},  // half a CPU: one
+      {15, "1 1000000", 0},
+      {4, "800000 100000", 3},  // the mask is the fewer
+      {1, "800000 100000", 0},
+      {15, "-1 100000", 14},  // v1: no limit
+      {15, "-1 ", 14},
+      {15, " ", 14},          // v1 files that are not there
+      {15, "0 100000", 14},   // not a quota
+      {15, "100000 0", 14},
+      {15, "100000", 14},
+      {15, "1e5 100000", 14},
+      {15, "100000 100000 7", 14},
+      {15, "9223372036854775807 1", 14},
+      {64, "6400000 100000", 63},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.mask) + " CPUs, quota \"" + r.quota + "\"");
+    EXPECT_EQ(PoolWorkers(r.mask, r.quota), r.workers);
+  }
+}
+
+TEST(PoolWorkers, QuotaFoldersFromTheGroupUpToTheMountsRoot) {
+  struct Row {
+    const char* what;
+    const char* mountinfo;
+    const char* cgroup;
+    std::vector<TQuotaFolder> folders;
+  };
+  const char* const v2 = "30 24 0:26 / /sys/fs/cgroup rw,nosuid shared:4 - cgroup2 cgroup2 rw,nsdelegate\n";
+  const char* const hybrid =
+      "36 27 0:32 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+      "37 36 0:33 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+      "38 36 0:34 / /sys/fs/cgroup/cpuacct rw,relatime - cgroup cgroup rw,cpuacct\n"
+      "39 36 0:35 / /sys/fs/cgroup/cpuset rw,relatime - cgroup cgroup rw,cpuset\n"
+      "46 36 0:42 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+  const Row rows[] = {
+      {"v2, a session's group", v2, "0::/user.slice/user-1000.slice/session-2.scope\n",
+       {{"/sys/fs/cgroup/user.slice/user-1000.slice/session-2.scope", true},
+        {"/sys/fs/cgroup/user.slice/user-1000.slice", true},
+        {"/sys/fs/cgroup/user.slice", true},
+        {"/sys/fs/cgroup", true}}},
+      {"v2 in a namespace of its own", v2, "0::/\n", {{"/sys/fs/cgroup", true}}},
+      {"v1 cpu beside v2, controllers of v1 without cpu left out", hybrid,
+       "4:memory:/m\n3:cpuset:/\n2:cpuacct:/\n1:cpu:/batch/job\n0::/\n",
+       {{"/sys/fs/cgroup/cpu/batch/job", false},
+        {"/sys/fs/cgroup/cpu/batch", false},
+        {"/sys/fs/cgroup/cpu", false},
+        {"/sys/fs/cgroup/unified", true}}},
+      {"v1 cpu,cpuacct whose mount shows the container's group only",
+       "50 40 0:40 /docker/abc /sys/fs/cgroup/cpu,cpuacct ro,nosuid - cgroup cgroup rw,cpu,cpuacct\n",
+       "3:cpu,cpuacct:/docker/abc\n",
+       {{"/sys/fs/cgroup/cpu,cpuacct", false}}},
+      {"a group below the mount's root",
+       "50 40 0:40 /docker /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n", "3:cpu:/docker/abc/\n",
+       {{"/sys/fs/cgroup/cpu/abc", false}, {"/sys/fs/cgroup/cpu", false}}},
+      {"a group outside the mount's root: its root alone",
+       "50 40 0:40 /dockerd /sys/fs/cgroup/cpu rw - cgroup cgroup rw,cpu\n", "3:cpu:/docker/abc\n",
+       {{"/sys/fs/cgroup/cpu", false}}},
+      {"a blank in the mount point", "30 24 0:26 / /mnt/cg\\040x rw - cgroup2 cgroup2 rw\n", "0::/a\n",
+       {{"/mnt/cg x/a", true}, {"/mnt/cg x", true}}},
+      {"the process in no group of a mounted v2", v2, "1:cpu:/a\n", {}},
+      {"nothing mounted", "", "0::/a\n1:cpu:/b\n", {}},
+      {"lines that are no records", "garbage\n1 2 3\n - cgroup2\n", "garbage\n0:/a\n", {}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const std::vector<TQuotaFolder> got = QuotaFolders(r.mountinfo, r.cgroup);
+    ASSERT_EQ(got.size(), r.folders.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].path, r.folders[i].path) << i;
+      EXPECT_EQ(got[i].v2, r.folders[i].v2) << i;
+    }
+  }
+}
+
+// The affinity of this thread (the one that makes the pool), restored
+// however the test ends.
+class TAffinity {
+ public:
+  TAffinity() { ok_ = sched_getaffinity(0, sizeof(saved_), &saved_) == 0; }
+  ~TAffinity() {
+    if (ok_) sched_setaffinity(0, sizeof(saved_), &saved_);
+    SetDensePassThreshold(kDefaultDenseThreshold);
+    SetDensePassThreads(0);
+  }
+  bool Ok() const { return ok_; }
+  int Cpus() const { return CPU_COUNT(&saved_); }
+  // The first `n` CPUs of the saved mask.
+  bool Limit(int n) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu = 0; cpu < CPU_SETSIZE && n > 0; ++cpu)
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &set);
+        --n;
+      }
+    return sched_setaffinity(0, sizeof(set), &set) == 0;
+  }
+
+ private:
+  cpu_set_t saved_;
+  bool ok_ = false;
+};
+
+TEST(PoolWorkers, AnAffinityOfOneCpuGivesNoWorkers) {
+  TAffinity affinity;
+  ASSERT_TRUE(affinity.Ok());
+  SetDensePassThreads(0);
+  const unsigned all = DensePassWorkers();
+  EXPECT_EQ(all, AvailablePoolWorkers());
+  EXPECT_LT(all, static_cast<unsigned>(std::max(affinity.Cpus(), 1)));
+
+  ASSERT_TRUE(affinity.Limit(1));
+  SetDensePassThreads(0);  // the pool anew, under this mask
+  EXPECT_EQ(AvailablePoolWorkers(), 0u);
+  EXPECT_EQ(DensePassWorkers(), 0u);
+  // Every chunk of a pass is done on this thread, and the pass draws what
+  // the plain walk draws.
+  SetDensePassThreshold(1);
+  const double xl = -1, xr = 1, h = 1.0 / 65536;
+  const std::optional<TWalkChunks> walk = PlanDenseWalk(xl, xr, h);
+  ASSERT_TRUE(walk.has_value());
+  EXPECT_GT(walk->Chunks(), 1u);
+  const std::thread::id self = std::this_thread::get_id();
+  std::atomic<long> elsewhere{0};
+  const auto point = [&](double x) {
+    if (std::this_thread::get_id() != self) ++elsewhere;
+    return std::pair<std::int64_t, std::int64_t>{static_cast<std::int64_t>(x * 200) + 200,
+                                                 static_cast<std::int64_t>(x * x * 150)};
+  };
+  using TPixels = std::vector<std::pair<std::int64_t, std::int64_t>>;
+  const auto curve = [&](const std::optional<TWalkChunks>& w) {
+    TPixels pixels;
+    PlotCurve(w, xl, xr, h, 400, 200, point, [&](std::int64_t x, std::int64_t y) {
+      if (x < 0 || x >= 400 || y < 0 || y >= 200) return;  // the canvas clips them
+      if (pixels.empty() || pixels.back() != std::pair{x, y}) pixels.emplace_back(x, y);
+    });
+    return pixels;
+  };
+  const TPixels pooled = curve(walk);
+  EXPECT_EQ(elsewhere.load(), 0);
+  EXPECT_EQ(pooled, curve(std::nullopt));
+  EXPECT_FALSE(pooled.empty());
+
+  if (affinity.Cpus() >= 2) {
+    ASSERT_TRUE(affinity.Limit(2));
+    SetDensePassThreads(0);
+    EXPECT_EQ(DensePassWorkers(), std::min(all, 1u));
+  }
 }
 
 // --- Dense passes without the memory they ask for ------------------------------

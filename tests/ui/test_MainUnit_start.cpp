@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/Errors.h"
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
@@ -262,24 +263,29 @@ TEST_F(TForm1Test, MainMenu) {
   EXPECT_EQ(f->MainMenu1->Items()[1].get(), f->N3);
   EXPECT_EQ(f->N1->Caption(), "файл");
   EXPECT_EQ(f->N3->Caption(), "справка");
-  // "запустить" first, then the parameter files, undo and redo.
-  ASSERT_EQ(f->N1->Items().size(), 5u);
+  // "запустить" first, then the parameter files, undo and redo, and the
+  // numbers behind the curve, available once coefficients are stored.
+  ASSERT_EQ(f->N1->Items().size(), 7u);
   EXPECT_EQ(f->N1->Items()[0].get(), f->N2);
   EXPECT_EQ(f->N2->Caption(), "запустить");
   struct Row {
     TMenuItem* Item;
     const char* Caption;
     const char* ShortCut;
+    bool Enabled;
   };
-  const Row added[] = {{f->N6, "открыть параметры…", ""},
-                       {f->N7, "сохранить параметры…", ""},
-                       {f->N8, "отменить", "Ctrl+Z"},
-                       {f->N9, "повторить", "Ctrl+Shift+Z"}};
+  const Row added[] = {{f->N6, "открыть параметры…", "", true},
+                       {f->N7, "сохранить параметры…", "", true},
+                       {f->N8, "отменить", "Ctrl+Z", true},
+                       {f->N9, "повторить", "Ctrl+Shift+Z", true},
+                       {f->N10, "ключевые точки", "", false},
+                       {f->N11, "таблица значений", "", false}};
   for (std::size_t i = 0; i < std::size(added); ++i) {
     SCOPED_TRACE(added[i].Caption);
     EXPECT_EQ(f->N1->Items()[i + 1].get(), added[i].Item);
     EXPECT_EQ(added[i].Item->Caption(), added[i].Caption);
     EXPECT_EQ(added[i].Item->ShortCut(), added[i].ShortCut);
+    EXPECT_EQ(added[i].Item->Enabled(), added[i].Enabled);
     EXPECT_TRUE(static_cast<bool>(added[i].Item->OnClick));
   }
   ASSERT_EQ(f->N3->Items().size(), 2u);
@@ -292,3 +298,22 @@ TEST_F(TForm1Test, MainMenu) {
     EXPECT_EQ(item->ShortCut(), "");
   }
 }
+
+namespace {
+
+// The title picture whose memory cannot be had is not called damaged: the
+// control panel cannot be made, and says that memory ran short.
+TEST(Form1Memory, TheTitlePictureWithoutMemoryIsRefusedForMemoryNotDamage) {
+  struct TMemoryBack {
+    ~TMemoryBack() { FailNextPictures(0); }
+  } memoryBack;
+  FailNextPictures(1000);
+  try {
+    TForm1 panel;
+    ADD_FAILURE() << "the control panel was made without memory for its picture";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message, "Не хватает памяти для рисунка 889\u00D7640");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,86 @@
+#include "ui/KeyPointsUnit.h"
+
+#include <bit>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <vector>
+
+#include "model/Errors.h"
+#include "model/FunctionModel.h"
+#include "model/KeyPoints.h"
+#include "model/NumericText.h"
+#include "platform/Application.h"
+
+TKeyPointsForm* KeyPointsForm = nullptr;
+
+namespace {
+
+TFont TextFont() {
+  TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = 13;
+  font.Color = clWindowText;
+  return font;
+}
+
+// What the key points depend on: the bounds and the coefficients, as bits.
+std::string KeyOf(const TPlotParams& p) {
+  std::string key;
+  for (const double v : {p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC})
+    key += std::to_string(std::bit_cast<std::uint64_t>(v)) + ",";
+  return key + std::to_string(static_cast<std::uint32_t>(DecimalSeparator()));
+}
+
+}  // namespace
+
+std::string KeyPointsText() {
+  const TPlotParams& p = PlotParams;
+  const auto v = [](double x) { return FormatGeneral(x, 15); };
+  std::string text = "y = a4·x⁴ + a3·x³ + a·x² + b·x + c; a4 = " + v(p.CoefA4) + ", a3 = " + v(p.CoefA3) +
+                     ", a = " + v(p.CoefA) + ", b = " + v(p.CoefB) + ", c = " + v(p.CoefC) + "\n\n";
+  try {
+    for (const std::string& line : KeyPointsForWindow(TKeyPointsInput{p.XLeft, p.XRight, p.CoefA4, p.CoefA3,
+                                                                      p.CoefA, p.CoefB, p.CoefC}))
+      text += line + "\n";
+  } catch (const std::bad_alloc&) {
+    text += "Не хватает памяти для вычисления ключевых точек.\n";
+  } catch (const Exception& error) {
+    text += ReportText(error.Message) + "\n";
+  }
+  return text;
+}
+
+TKeyPointsForm::TKeyPointsForm() {
+  SetCaption("ключевые точки");
+  SetBounds(540, 80, 470, 330);
+  SetColor(clBtnFace);
+  SetFont(TextFont());
+  MainMenu1 = Menu();
+  NPoints = MainMenu1->Add("точки");
+  NCopy = NPoints->Add("копировать всё");
+  NCopy->SetShortCut("Ctrl+Shift+C");
+
+  Text = new TTextView(this);
+  Text->SetFont(TextFont());
+  Text->SetAccessibleName("ключевые точки");
+
+  OnResize = [this](TObject* sender) { FormResize(sender); };
+  NCopy->OnClick = [this](TObject*) { Text->CopyAll(); };
+  FormResize(this);
+}
+
+void TKeyPointsForm::FormResize(TObject*) { Text->SetBounds(0, 0, ClientWidth(), ClientHeight()); }
+
+void TKeyPointsForm::Follow() {
+  const std::string key = KeyOf(PlotParams);
+  if (key == shownKey_) return;
+  shownKey_ = key;
+  Text->SetText(KeyPointsText());
+}
+
+void ShowKeyPoints() {
+  if (KeyPointsForm == nullptr) Application->CreateForm(KeyPointsForm);
+  KeyPointsForm->Follow();
+  KeyPointsForm->Show();
+}

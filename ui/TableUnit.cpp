@@ -1,0 +1,126 @@
+#include "ui/TableUnit.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <exception>
+#include <new>
+
+#include "model/Errors.h"
+#include "model/NumericText.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Reports.h"
+
+TTableForm* TableForm = nullptr;
+
+namespace {
+
+
+std::string ParamsText(const TPlotParams& p) {
+  std::string key;
+  for (const double v : {p.XLeft, p.XRight, p.XStep, p.CoefA, p.CoefB, p.CoefC, p.CoefA3, p.CoefA4})
+    key += std::to_string(std::bit_cast<std::uint64_t>(v)) + ",";
+  return key;
+}
+
+TFont TableFont() {
+  TFont font;
+  font.Name = "MS Sans Serif";
+  font.Height = 13;
+  font.Color = clWindowText;
+  return font;
+}
+
+constexpr int kStatusHeight = 22;
+
+}  // namespace
+
+std::string ValueTableCsv(const TValueTable& table) {
+  std::string csv = CsvHeader() + "\n";
+  const std::uint64_t rows = table.GoodRows();
+  csv.reserve(csv.size() + rows * 44);
+  for (std::uint64_t k = 0; k < rows; ++k) csv += CsvRow(table.Row(k)) + "\n";
+  return csv;
+}
+
+TTableForm::TTableForm() {
+  SetCaption("таблица значений");
+  SetBounds(540, 120, 470, 560);
+  SetColor(clBtnFace);
+  SetFont(TableFont());
+  MainMenu1 = Menu();
+  NTable = MainMenu1->Add("таблица");
+  NCopy = NTable->Add("копировать");
+  NCopy->SetShortCut("Ctrl+C");
+  NSelectAll = NTable->Add("выделить всё");
+  NSelectAll->SetShortCut("Ctrl+A");
+  NSave = NTable->Add("сохранить CSV…");
+  NSave->SetShortCut("Ctrl+S");
+
+  Table = new TTableView(this);
+  Table->SetFont(TableFont());
+  Table->SetAccessibleName("таблица значений");
+  Table->SetColumns({"№", "x", "y"});
+  Status = new TLabel(this);
+  Status->SetFont(TableFont());
+
+  OnResize = [this](TObject* sender) { FormResize(sender); };
+  NCopy->OnClick = [this](TObject*) { Table->CopySelection(); };
+  NSelectAll->OnClick = [this](TObject*) { Table->SelectRows(0, Table->RowCount() == 0 ? 0 : Table->RowCount() - 1); };
+  NSave->OnClick = [this](TObject* sender) { NSaveClick(sender); };
+  FormResize(this);
+}
+
+void TTableForm::FormResize(TObject*) {
+  Table->SetBounds(0, 0, ClientWidth(), ClientHeight() - kStatusHeight);
+  Status->SetBounds(6, ClientHeight() - kStatusHeight + 4, ClientWidth() - 12, kStatusHeight - 4);
+}
+
+void TTableForm::Follow() {
+  const std::string key = ParamsText(PlotParams);
+  if (key == shownKey_) return;
+  shownKey_ = key;
+  // The view lets go of the old table first.
+  Table->SetRows(0, nullptr);
+  table_.reset();
+  try {
+    table_ = std::make_unique<TValueTable>(PlotParams);
+  } catch (const ERefusedParams& refusal) {
+    Status->SetCaption(ReportText(refusal.Message));
+    return;
+  }
+  const TValueTable* table = table_.get();
+  const std::uint64_t rows = table->GoodRows();
+  Table->SetRows(rows, [table](std::uint64_t k) -> std::vector<std::string> {
+    const TValueRow row = table->Row(k);
+    return {std::to_string(row.Number), ExactNumberText(row.X), ExactNumberText(row.Y)};
+  });
+  std::string status = "точек: " + std::to_string(rows);
+  if (!table->Failure().empty())
+    status += rows < table->Count() ? "; в точке " + std::to_string(rows + 1) + " " + ReportText(table->Failure())
+                                    : "; затем " + ReportText(table->Failure());
+  Status->SetCaption(status);
+}
+
+void TTableForm::NSaveClick(TObject*) {
+  if (!table_) return;
+  const TValueTable* table = table_.get();
+  AskSaveFile(this, "Сохранить таблицу", "таблица.csv", "Таблицы CSV (*.csv)", "csv", [table](const std::string& file) {
+    std::string reason;
+    try {
+      if (WriteFileSafely(file, ValueTableCsv(*table), reason)) return true;
+    } catch (const std::bad_alloc&) {
+      reason = "не хватает памяти для таблицы";
+    }
+    ReportError(Exception("Не удалось сохранить таблицу в файл «" + file + "»: " + reason));
+    return false;
+  });
+}
+
+void ShowValueTable() {
+  if (TableForm == nullptr) Application->CreateForm(TableForm);
+  TableForm->Follow();
+  TableForm->Show();
+}
