@@ -11,6 +11,9 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QRubberBand>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -168,9 +171,104 @@ const TObject* WindowOf(const TControl* control) {
 }
 }  // namespace
 
+namespace {
+
+TShiftState ShiftOf(Qt::KeyboardModifiers m) {
+  return {(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, (m & Qt::AltModifier) != 0};
+}
+
+int KeyCodeOf(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Up: return vkUp;
+    case Qt::Key_Down: return vkDown;
+    // Ctrl++ is typed with Shift on most layouts, and as Ctrl+= without.
+    case Qt::Key_Plus:
+    case Qt::Key_Equal: return vkAdd;
+    case Qt::Key_Minus: return vkSubtract;
+    default: return 0;
+  }
+}
+
+bool ButtonOf(Qt::MouseButton b, TMouseButton& out) {
+  switch (b) {
+    case Qt::LeftButton: out = TMouseButton::Left; return true;
+    case Qt::RightButton: out = TMouseButton::Right; return true;
+    case Qt::MiddleButton: out = TMouseButton::Middle; return true;
+    default: return false;
+  }
+}
+
+// Hands keys, mouse and wheel to the control's handlers. A window takes
+// its keys, its client area the mouse and the wheel (positions in client
+// coordinates); any other control all of them.
+class InputHook : public QObject {
+ public:
+  enum TTaken { kAll, kKeys, kMouse };
+  InputHook(TControl* control, QWidget* widget, TTaken taken)
+      : QObject(widget), control_(control), taken_(taken) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != parent()) return false;
+    TControl* c = control_;
+    const bool keys = taken_ != kMouse;
+    const bool mouse = taken_ != kKeys;
+    switch (event->type()) {
+      case QEvent::KeyPress: {
+        if (!keys) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        int key = KeyCodeOf(e);
+        if (!c->OnKeyDown || key == 0) return false;
+        const TShiftState shift = ShiftOf(e->modifiers());
+        Run([&](TObject* s) { c->OnKeyDown(s, key, shift); });
+        return key == 0;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseMove: {
+        if (!mouse) return false;
+        auto* e = static_cast<QMouseEvent*>(event);
+        const QPoint p = e->position().toPoint();
+        const TShiftState shift = ShiftOf(e->modifiers());
+        // Seen, not taken: the widget's own handling (a context menu on the
+        // right button) goes on.
+        if (event->type() == QEvent::MouseMove) {
+          if (c->OnMouseMove) Run([&](TObject* s) { c->OnMouseMove(s, shift, p.x(), p.y()); });
+          return false;
+        }
+        const TMouseEvent& handler = event->type() == QEvent::MouseButtonPress ? c->OnMouseDown : c->OnMouseUp;
+        TMouseButton button;
+        if (handler && ButtonOf(e->button(), button)) Run([&](TObject* s) { handler(s, button, shift, p.x(), p.y()); });
+        return false;
+      }
+      case QEvent::Wheel: {
+        if (!mouse || !c->OnMouseWheel) return false;
+        auto* e = static_cast<QWheelEvent*>(event);
+        const QPoint d = e->angleDelta();
+        const int delta = d.y() != 0 ? d.y() : d.x();
+        const TShiftState shift = ShiftOf(e->modifiers());
+        bool handled = false;
+        Run([&](TObject* s) { c->OnMouseWheel(s, shift, delta, handled); });
+        return handled;
+      }
+      default: return false;
+    }
+  }
+
+ private:
+  void Run(const TNotifyEvent& handler) { Dispatch(THandlerKind::Click, WindowOf(control_), handler, control_); }
+  TControl* control_;
+  TTaken taken_;
+};
+
+}  // namespace
+
 // --- TControl ----------------------------------------------------------------
 
 TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widget_(widget) {
+  new InputHook(this, widget_, parent_ == nullptr ? InputHook::kKeys : InputHook::kAll);
   if (parent_ != nullptr) {
     parent_->controls_.push_back(this);
     parent_->owned_.emplace_back(this);
@@ -216,6 +314,8 @@ bool TControl::Showing() const {
   if (widget_->isHidden()) return false;
   return parent_ == nullptr || parent_->Showing();
 }
+
+void TControl::HookInput(QWidget* clientArea) { new InputHook(this, clientArea, InputHook::kMouse); }
 
 bool TControl::WaitForShow(bool& pending) {
   pending = !widget_->isVisible();
@@ -282,6 +382,17 @@ void TWinControl::UpdateTabOrder() {
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
+void TWinControl::ShowBand(const TRect& rect) {
+  if (band_ == nullptr) band_ = new QRubberBand(QRubberBand::Rectangle, ClientWidget());
+  const auto clamp = [](TCoord v) { return static_cast<int>(std::clamp<TCoord>(v, -32768, 32767)); };
+  band_->setGeometry(QRect(QPoint(clamp(rect.Left), clamp(rect.Top)), QPoint(clamp(rect.Right) - 1, clamp(rect.Bottom) - 1)));
+  band_->show();
+}
+
+void TWinControl::HideBand() {
+  if (band_ != nullptr) band_->hide();
+}
+
 // --- TPanel --------------------------------------------------------------------
 
 TPanel::TPanel(TWinControl* parent) : TWinControl(parent, new QFrame(ClientOf(parent))) {
@@ -325,8 +436,28 @@ void TButton::Click() {
 
 // --- TEdit ---------------------------------------------------------------------
 
+namespace {
+// Ctrl+Z and Ctrl+Shift+Z undo and redo the typing in a box while it has
+// typing of its own to undo or redo; else they are the window's shortcuts.
+class UndoKeysHook : public QObject {
+ public:
+  explicit UndoKeysHook(QLineEdit* edit) : QObject(edit) { edit->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::ShortcutOverride || watched != parent()) return false;
+    auto* edit = static_cast<QLineEdit*>(parent());
+    auto* e = static_cast<QKeyEvent*>(event);
+    if (e->matches(QKeySequence::Undo)) return !edit->isUndoAvailable();
+    if (e->matches(QKeySequence::Redo)) return !edit->isRedoAvailable();
+    return false;
+  }
+};
+}  // namespace
+
 TEdit::TEdit(TWinControl* parent) : TControl(parent, new QLineEdit(ClientOf(parent))) {
   static_cast<QLineEdit*>(widget_)->setMaxLength(INT_MAX);
+  new UndoKeysHook(static_cast<QLineEdit*>(widget_));
   color_ = clWindow;
   ApplyFont();
 }

@@ -11,6 +11,28 @@
 class QWidget;
 class TWinControl;
 
+// Keys and the mouse beyond clicks and typing: taken only where a handler is
+// set; without one every key and click does what it did.
+struct TShiftState {
+  bool Shift = false;
+  bool Ctrl = false;
+  bool Alt = false;
+};
+enum class TMouseButton { Left, Right, Middle };
+// Key codes as the system's virtual keys; the plus and minus keys of the
+// main block and of the keypad alike.
+inline constexpr int vkUp = 0x26;
+inline constexpr int vkDown = 0x28;
+inline constexpr int vkAdd = 0x6B;
+inline constexpr int vkSubtract = 0x6D;
+// A handler that takes the key sets it to 0; other keys go on as before.
+using TKeyEvent = std::function<void(TObject* Sender, int& Key, TShiftState Shift)>;
+// Client coordinates.
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+// WheelDelta in eighths of a degree (120 a notch); Handled true takes it.
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, bool& Handled)>;
+
 // A form is a control too, with outer bounds and its own record of them:
 // the members a form gives another meaning are virtual, so that a form
 // reached as a control is still the form.
@@ -55,11 +77,22 @@ class TControl : public TObject {
   TWinControl* Parent() const { return parent_; }
   QWidget* Widget() const { return widget_; }
 
+  // Run through the dispatcher as commands of the user. A form's get the
+  // mouse and the wheel of its client area, and the keys that no control of
+  // it takes. The mouse's buttons and moves are seen, never taken from Qt.
+  TKeyEvent OnKeyDown;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
+
  protected:
   friend class TWinControl;
   TControl(TWinControl* parent, QWidget* widget);
   virtual void ApplyFont();
   virtual void ApplyColor();
+  // A window's client area gives its mouse and wheel to the window's handlers.
+  void HookInput(QWidget* clientArea);
   // After every change of the bounds (labels size themselves here).
   virtual void BoundsChanged() {}
   // Work that only shows on screen and costs a font engine to do (text laid
@@ -87,6 +120,10 @@ class TWinControl : public TControl {
   const std::vector<TControl*>& Controls() const { return controls_; }
   // Chains the Tab order of the children by their TabOrder.
   void UpdateTabOrder();
+  // A rubber band over the client area (a range being dragged): the window
+  // system draws it over the picture, never into it.
+  void ShowBand(const TRect& rect);
+  void HideBand();
 
  protected:
   using TControl::TControl;
@@ -95,6 +132,7 @@ class TWinControl : public TControl {
   void DestroyChildren();
   std::vector<TControl*> controls_;
   std::vector<std::unique_ptr<TControl>> owned_;
+  QWidget* band_ = nullptr;  // a child of the client area, made at first use
 };
 
 // Raised one-pixel frame, its own colour, no caption.

@@ -497,6 +497,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   d.form = this;
   d.window = static_cast<FormWidget*>(widget_);
   d.client = new ClientArea(this, d.window);
+  HookInput(d.client);
   canvas_.impl()->window = d.window;
   canvas_.impl()->client = d.client;
   color_ = clBtnFace;

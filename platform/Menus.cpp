@@ -3,6 +3,7 @@
 #include "platform/Menus.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -77,11 +78,14 @@ void TMenuItem::Click() {
 
 void TMenuItem::SetShortCut(const std::string& keys) {
   action_->setShortcut(QKeySequence(QString::fromStdString(keys), QKeySequence::PortableText));
+  // In the window's menu bar, the keys work with the menu closed too.
   action_->setShortcutContext(Qt::WindowShortcut);
-  // The keys work with the menu closed too.
-  form_->Window()->addAction(action_);
 }
 
 bool TMenuItem::Enabled() const { return action_->isEnabled(); }
 
 void TMenuItem::SetEnabled(bool enabled) { action_->setEnabled(enabled); }
+
+std::string TMenuItem::ShortCut() const {
+  return action_->shortcut().toString(QKeySequence::PortableText).toStdString();
+}

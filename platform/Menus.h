@@ -18,8 +18,11 @@ class TMenuItem : public TObject {
   TNotifyEvent OnClick;
   // As a choice by the user: runs OnClick through the dispatcher.
   void Click();
-  // Keys that choose the item while its window is active ("Ctrl+C").
+  // Keys that choose the item while its window is active, as Qt writes
+  // them ("Ctrl+Shift+Z"); shown beside the caption, and working with the
+  // menu closed too.
   void SetShortCut(const std::string& keys);
+  std::string ShortCut() const;
   bool Enabled() const;
   void SetEnabled(bool enabled);
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }

@@ -110,6 +110,10 @@ TForm2::TForm2() {
   SetFont(font);
   OnPaint = [this](TObject* sender) { FormPaint(sender); };
   OnResize = [this](TObject* sender) { FormResize(sender); };
+  OnMouseWheel = [this](TObject* sender, TShiftState shift, int delta, bool& handled) {
+    FormMouseWheel(sender, shift, delta, handled);
+  };
+  OnKeyDown = [this](TObject* sender, int& key, TShiftState shift) { FormKeyDown(sender, key, shift); };
   ForgetPass(TPlotKind::Grid);
   ForgetCurveMap(TPlotKind::Grid);
   AttachReadout(this, TPlotKind::Grid);
@@ -244,4 +248,27 @@ void TForm2::FormPaint(TObject* /*Sender*/) {
   PlotGridCurve();
   // Back to the control panel; the plot unit knows it only as the main form.
   Application->MainForm()->Show();
+}
+
+// A notch is 120; a wheel that turns in smaller parts zooms once their sum
+// in one direction makes a notch.
+void TForm2::FormMouseWheel(TObject*, TShiftState Shift, int WheelDelta, bool& Handled) {
+  if (!Shift.Ctrl || !OnZoom) return;
+  Handled = true;
+  if ((wheelRest_ < 0 && WheelDelta > 0) || (wheelRest_ > 0 && WheelDelta < 0)) wheelRest_ = 0;
+  wheelRest_ += WheelDelta;
+  const int steps = wheelRest_ / 120;
+  wheelRest_ -= steps * 120;
+  if (steps != 0) OnZoom(steps);
+}
+
+void TForm2::FormKeyDown(TObject*, int& Key, TShiftState Shift) {
+  if (!Shift.Ctrl || Shift.Alt || !OnZoom) return;
+  if (Key == vkAdd) {
+    Key = 0;
+    OnZoom(1);
+  } else if (Key == vkSubtract) {
+    Key = 0;
+    OnZoom(-1);
+  }
 }

@@ -9,6 +9,7 @@
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "model/ValueText.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
@@ -35,6 +36,21 @@ inline TCoord ToCoord(Wide v) {
 // Products known to stay within this need no range check when summed.
 constexpr Extended kNear = 0x1p61;
 
+// How the last pass put arguments on columns: column = RoundNearestEven(x *
+// sx) + x0. Known once the pass has placed its axes.
+struct TColumns {
+  bool Known = false;
+  Extended Sx = 0;
+  Extended X0 = 0;
+};
+TColumns lastColumns;
+
+// The arguments the last pass put on column c.
+std::string ArgumentTextOfColumn(int c) {
+  const Extended offset = static_cast<Extended>(c) - lastColumns.X0;
+  return ShortestDecimalIn((offset - 0.5) / lastColumns.Sx, (offset + 0.5) / lastColumns.Sx);
+}
+
 }  // namespace
 
 TForm3::TForm3() {
@@ -45,6 +61,14 @@ TForm3::TForm3() {
   // Handlers last: setting the bounds above must not draw before Form3 is stored.
   OnPaint = [this](TObject* sender) { FormPaint(sender); };
   OnResize = [this](TObject* sender) { FormResize(sender); };
+  OnMouseDown = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseDown(sender, button, shift, x, y);
+  };
+  OnMouseMove = [this](TObject* sender, TShiftState shift, int x, int y) { FormMouseMove(sender, shift, x, y); };
+  OnMouseUp = [this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+    FormMouseUp(sender, button, shift, x, y);
+  };
+  lastColumns = {};
   ForgetPass(TPlotKind::Auto);
   ForgetCurveMap(TPlotKind::Auto);
   AttachReadout(this, TPlotKind::Auto);
@@ -52,6 +76,28 @@ TForm3::TForm3() {
 }
 
 void TForm3::FormPaint(TObject*) { DrawAutoPlot(); }
+
+void TForm3::FormMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int) {
+  if (Button != TMouseButton::Left) return;
+  dragging_ = true;
+  dragFrom_ = X;
+}
+
+// The columns dragged over, shown as a band over the whole height.
+void TForm3::FormMouseMove(TObject*, TShiftState, int X, int) {
+  if (!dragging_) return;
+  ShowBand(TRect{std::min(dragFrom_, X), 0, std::max(dragFrom_, X) + 1, ClientHeight()});
+}
+
+void TForm3::FormMouseUp(TObject*, TMouseButton Button, TShiftState, int X, int) {
+  if (Button != TMouseButton::Left || !dragging_) return;
+  dragging_ = false;
+  HideBand();
+  const int from = std::min(dragFrom_, X);
+  const int to = std::max(dragFrom_, X);
+  if (to - from < kMinDragColumns || !lastColumns.Known || lastColumns.Sx == 0 || !OnArgumentRange) return;
+  OnArgumentRange(ArgumentTextOfColumn(from), ArgumentTextOfColumn(to));
+}
 
 void TForm3::FormResize(TObject*) {
   Canvas()->FillRect(TRect{0, 0, ClientWidth(), ClientHeight()});
@@ -64,6 +110,7 @@ void ClearAutoPlot() { Form3->Canvas()->FillRect(TRect{0, 0, Form3->Width(), For
 
 void DrawAutoPlot() {
   NotePass(TPlotKind::Auto, PlotParams);
+  lastColumns.Known = false;
   ForgetCurveMap(TPlotKind::Auto);
   TCanvas* const canvas = Form3->Canvas();
 
@@ -94,6 +141,7 @@ void DrawAutoPlot() {
   const Wide x0 = Wide{10} - RoundNearestEven(static_cast<Extended>(xl) * sx);
   const Wide y0 = Wide{RoundNearestEven(static_cast<Extended>(ymin) * sy)} + baseY;
 
+  lastColumns = {true, sx, Extended{10} - static_cast<Extended>(RoundNearestEven(static_cast<Extended>(xl) * sx))};
   TCurveMap map{PlotParams, Form3->ClientWidth(), CH, false};
   map.x0 = x0;
   map.y0 = y0;

@@ -2,12 +2,24 @@
 // with the chained entry buttons and the two plot buttons.
 #include "ui/MainUnit.h"
 
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <string_view>
+
 #include "assets/TitlePicture.h"
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "model/ValueText.h"
+#include "platform/Dialogs.h"
+#include "platform/Pictures.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "platform/Files.h"
 #include "ui/KeyPointsUnit.h"
 #include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
@@ -73,7 +85,58 @@ TEdit* NewEdit(TWinControl* parent, int left, int top, int width, int height, co
   return edit;
 }
 
+// Each box, the text field that keeps its text, and its stored value as bits.
+struct TBox {
+  TEdit* TForm1::*edit;
+  std::string TParamTexts::*text;
+  std::uint64_t (*bits)(const TPlotParams&);
+};
+
+template <double TPlotParams::*field>
+std::uint64_t BitsOf(const TPlotParams& p) {
+  return std::bit_cast<std::uint64_t>(p.*field);
+}
+
+const TBox kBoxes[] = {
+    {&TForm1::Edit7, &TParamTexts::Scale,
+     [](const TPlotParams& p) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.Scale)); }},
+    {&TForm1::Edit5, &TParamTexts::XLeft, BitsOf<&TPlotParams::XLeft>},
+    {&TForm1::Edit6, &TParamTexts::XRight, BitsOf<&TPlotParams::XRight>},
+    {&TForm1::Edit4, &TParamTexts::XStep, BitsOf<&TPlotParams::XStep>},
+    {&TForm1::Edit1, &TParamTexts::CoefA, BitsOf<&TPlotParams::CoefA>},
+    {&TForm1::Edit2, &TParamTexts::CoefB, BitsOf<&TPlotParams::CoefB>},
+    {&TForm1::Edit3, &TParamTexts::CoefC, BitsOf<&TPlotParams::CoefC>},
+    {&TForm1::Edit8, &TParamTexts::CoefA3, BitsOf<&TPlotParams::CoefA3>},
+    {&TForm1::Edit9, &TParamTexts::CoefA4, BitsOf<&TPlotParams::CoefA4>},
+};
+
+const char* const kParamFilter = "Параметры polyplot (*.polyplot);;Все файлы (*)";
+
+
 }  // namespace
+
+// Notes what a command changed in the store when it ends, also when it
+// ends with a refused text: the fields stored until then are a change too.
+class TForm1::TStoreChange {
+ public:
+  explicit TStoreChange(TForm1& form, bool allTexts = false)
+      : form_(form), before_(PlotParams), beforeTexts_(form.storedTexts_), allTexts_(allTexts) {}
+  ~TStoreChange() {
+    try {
+      form_.NoteChange(before_, beforeTexts_, allTexts_);
+    } catch (...) {
+      // Only memory can fail here; the change then goes unrecorded.
+    }
+  }
+  TStoreChange(const TStoreChange&) = delete;
+  TStoreChange& operator=(const TStoreChange&) = delete;
+
+ private:
+  TForm1& form_;
+  TPlotParams before_;
+  TParamTexts beforeTexts_;
+  bool allTexts_;
+};
 
 TForm1::TForm1() {
   SetCaption("панель управления");
@@ -147,27 +210,55 @@ TForm1::TForm1() {
   MainMenu1 = Menu();
   N1 = MainMenu1->Add("файл");
   N2 = N1->Add("запустить");
-  // The numbers behind the curve, once there are coefficients to speak of.
-  N6 = N1->Add("ключевые точки");
-  N7 = N1->Add("таблица значений");
-  N6->SetEnabled(false);
-  N7->SetEnabled(false);
   N3 = MainMenu1->Add("справка");
   N4 = N3->Add("о программе");
   N5 = N3->Add("об авторе");
+  N6 = N1->Add("открыть параметры…");
+  N7 = N1->Add("сохранить параметры…");
+  N8 = N1->Add("отменить");
+  N8->SetShortCut("Ctrl+Z");
+  N9 = N1->Add("повторить");
+  N9->SetShortCut("Ctrl+Shift+Z");
+  // The numbers behind the curve, once there are coefficients to speak of.
+  N10 = N1->Add("ключевые точки");
+  N11 = N1->Add("таблица значений");
+  N10->SetEnabled(false);
+  N11->SetEnabled(false);
+  storedTexts_ = BoxTexts();
 
   OnCreate = [this](TObject* sender) { FormCreate(sender); };
   N2->OnClick = [this](TObject* sender) { N2Click(sender); };
   N4->OnClick = [this](TObject* sender) { N4Click(sender); };
   N5->OnClick = [this](TObject* sender) { N5Click(sender); };
-  N6->OnClick = [this](TObject* sender) { N6Click(sender); };
-  N7->OnClick = [this](TObject* sender) { N7Click(sender); };
+  N10->OnClick = [this](TObject* sender) { N10Click(sender); };
+  N11->OnClick = [this](TObject* sender) { N11Click(sender); };
   Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
   Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
-  Button3->OnClick = [this](TObject* sender) { Button3Click(sender); };
-  Button4->OnClick = [this](TObject* sender) { Button4Click(sender); };
-  Button5->OnClick = [this](TObject* sender) { Button5Click(sender); };
-  Button6->OnClick = [this](TObject* sender) { Button6Click(sender); };
+  // What an entry button changes in the store can be undone.
+  Button3->OnClick = [this](TObject* sender) {
+    TStoreChange change(*this);
+    Button3Click(sender);
+  };
+  Button4->OnClick = [this](TObject* sender) {
+    TStoreChange change(*this);
+    Button4Click(sender);
+  };
+  Button5->OnClick = [this](TObject* sender) {
+    TStoreChange change(*this);
+    Button5Click(sender);
+  };
+  Button6->OnClick = [this](TObject* sender) {
+    TStoreChange change(*this);
+    Button6Click(sender);
+  };
+  N6->OnClick = [this](TObject* sender) { N6Click(sender); };
+  N7->OnClick = [this](TObject* sender) { N7Click(sender); };
+  N8->OnClick = [this](TObject* sender) { N8Click(sender); };
+  N9->OnClick = [this](TObject* sender) { N9Click(sender); };
+  for (const TBox& box : kBoxes) {
+    TEdit* edit = this->*box.edit;
+    edit->OnKeyDown = [this, edit](TObject*, int& key, TShiftState shift) { EditKeyDown(edit, key, shift); };
+  }
 }
 
 void TForm1::FormCreate(TObject*) {
@@ -211,9 +302,9 @@ void TForm1::N5Click(TObject*) {
 // Each entry button stores every field as soon as its own text converts; a
 // refused text ends the handler with what was done so far kept.
 
-void TForm1::N6Click(TObject*) { ShowKeyPoints(); }
+void TForm1::N10Click(TObject*) { ShowKeyPoints(); }
 
-void TForm1::N7Click(TObject*) { ShowValueTable(); }
+void TForm1::N11Click(TObject*) { ShowValueTable(); }
 
 void TForm1::Button6Click(TObject*) {
   Button5->SetEnabled(true);
@@ -234,8 +325,8 @@ void TForm1::Button4Click(TObject*) {
 void TForm1::Button3Click(TObject*) {
   Button2->SetEnabled(true);
   Button1->SetEnabled(true);
-  N6->SetEnabled(true);
-  N7->SetEnabled(true);
+  N10->SetEnabled(true);
+  N11->SetEnabled(true);
   PlotParams.CoefA = ParseReal(Edit1->Text());
   PlotParams.CoefB = ParseReal(Edit2->Text());
   PlotParams.CoefC = ParseReal(Edit3->Text());
@@ -259,4 +350,170 @@ void TForm1::Button2Click(TObject*) {
   Form3->Show();
   Form1->Show();
   DrawAutoPlot();
+}
+
+// --- Exploring -------------------------------------------------------------------
+
+TParamTexts TForm1::BoxTexts() const {
+  TParamTexts texts;
+  for (const TBox& box : kBoxes) texts.*box.text = (this->*box.edit)->Text();
+  return texts;
+}
+
+void TForm1::SetBoxTexts(const TParamTexts& texts) {
+  for (const TBox& box : kBoxes) (this->*box.edit)->SetText(texts.*box.text);
+}
+
+// A field that changed takes the text of its box; the others keep the text
+// they were stored from.
+void TForm1::NoteChange(const TPlotParams& before, const TParamTexts& beforeTexts, bool allTexts) {
+  const TParamTexts live = BoxTexts();
+  TParamTexts after = allTexts ? live : storedTexts_;
+  bool changed = false;
+  for (const TBox& box : kBoxes) {
+    if (box.bits(before) == box.bits(PlotParams)) continue;
+    changed = true;
+    after.*box.text = live.*box.text;
+  }
+  storedTexts_ = after;
+  if (!changed) return;
+  undo_.push_back({{before, beforeTexts}, {PlotParams, after}});
+  if (undo_.size() > kMaxUndo) undo_.erase(undo_.begin());
+  redo_.clear();
+}
+
+void TForm1::Restore(const TParamState& state) {
+  SetBoxTexts(state.Texts);
+  PlotParams = state.Values;
+  storedTexts_ = state.Texts;
+  RedrawShownPlots();
+}
+
+// As presses of the plot buttons, each reporting its own failure.
+void TForm1::RedrawShownPlots() {
+  if (Form2->Visible()) Button1->Click();
+  if (Form3->Visible()) Button2->Click();
+}
+
+void TForm1::Undo() {
+  if (undo_.empty()) return;
+  const TChange change = undo_.back();
+  undo_.pop_back();
+  redo_.push_back(change);
+  Restore(change.Before);
+}
+
+void TForm1::Redo() {
+  if (redo_.empty()) return;
+  const TChange change = redo_.back();
+  redo_.pop_back();
+  undo_.push_back(change);
+  Restore(change.After);
+}
+
+void TForm1::N8Click(TObject*) { Undo(); }
+void TForm1::N9Click(TObject*) { Redo(); }
+
+// The four entry buttons in order, each field from the file's bits: a text
+// typed under another separator still gives the stored value.
+void TForm1::TakeParamFile(const TParamFile& file) {
+  TStoreChange change(*this, true);
+  SetBoxTexts(file.Texts);
+  Button5->SetEnabled(true);
+  PlotParams.Scale = file.Values.Scale;
+  PlotParams.XLeft = file.Values.XLeft;
+  PlotParams.XRight = file.Values.XRight;
+  Button4->SetEnabled(true);
+  Button3->SetEnabled(true);
+  PlotParams.XStep = file.Values.XStep;
+  Button2->SetEnabled(true);
+  Button1->SetEnabled(true);
+  PlotParams.CoefA = file.Values.CoefA;
+  PlotParams.CoefB = file.Values.CoefB;
+  PlotParams.CoefC = file.Values.CoefC;
+  PlotParams.CoefA3 = file.Values.CoefA3;
+  PlotParams.CoefA4 = file.Values.CoefA4;
+}
+
+void TForm1::OpenParams(const std::string& path) {
+  TParamFile file;
+  std::string reason;
+  if (!ReadParamFile(path, file, reason))
+    throw Exception("Параметры не открыты из файла «" + path + "»: " + reason);
+  // The boxes are to be seen.
+  if (Image1->Visible()) N2Click(nullptr);
+  TakeParamFile(file);
+  RedrawShownPlots();
+}
+
+void TForm1::SaveParams(const std::string& path) {
+  const std::string bytes = FormatParamFile({PlotParams, BoxTexts()});
+  std::string reason;
+  if (bytes.size() > kParamFileMaxBytes) {
+    reason = "тексты полей длиннее, чем файл параметров может вместить";
+  } else if (WriteFileSafely(path, bytes, reason)) {
+    return;
+  }
+  throw Exception("Параметры не сохранены в файл «" + path + "»: " + reason);
+}
+
+void TForm1::N6Click(TObject*) {
+  std::string path;
+  if (AskFileName(this, {false, "Открыть параметры", kParamFilter, "polyplot", ""}, path)) OpenParams(path);
+}
+
+void TForm1::N7Click(TObject*) {
+  std::string path;
+  if (AskFileName(this, {true, "Сохранить параметры", kParamFilter, "polyplot", "параметры.polyplot"}, path))
+    SaveParams(path);
+}
+
+TButton* TForm1::GroupButton(const TEdit* edit) const {
+  if (edit == Edit7) return Button6;
+  if (edit == Edit5 || edit == Edit6) return Button5;
+  if (edit == Edit4) return Button4;
+  return Button3;
+}
+
+void TForm1::EditKeyDown(TEdit* Edit, int& Key, TShiftState Shift) {
+  if ((Key != vkUp && Key != vkDown) || Shift.Ctrl || Shift.Alt || !GroupButton(Edit)->Enabled()) return;
+  const int direction = Key == vkUp ? 1 : -1;
+  if (StepValue(Edit, direction)) Key = 0;
+}
+
+bool TForm1::StepValue(TEdit* edit, int direction) {
+  std::string text;
+  if (!StepDecimalText(edit->Text(), direction, text)) return false;
+  // A text its button would refuse stays out of the box.
+  if (edit == Edit7)
+    (void)ParseInteger(text);
+  else
+    (void)ParseReal(text);
+  edit->SetText(text);
+  GroupButton(edit)->Click();
+  RedrawShownPlots();
+  return true;
+}
+
+void TForm1::ZoomGrid(int steps) {
+  const std::int64_t scale = std::clamp<std::int64_t>(std::int64_t{PlotParams.Scale} + steps, 1, INT32_MAX);
+  if (scale == PlotParams.Scale) return;
+  Edit7->SetText(std::to_string(scale));
+  Button6->Click();
+  Button1->Click();
+}
+
+void TForm1::SetArgumentRange(const std::string& left, const std::string& right) {
+  Edit5->SetText(left);
+  Edit6->SetText(right);
+  Button5->Click();
+  Button2->Click();
+}
+
+bool OpenParamFileAtStart(const std::string& path, std::string& reason) {
+  TParamFile file;
+  if (!ReadParamFile(path, file, reason)) return false;
+  Form1->N2Click(nullptr);
+  Form1->TakeParamFile(file);
+  return true;
 }

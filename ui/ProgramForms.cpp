@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string>
 
 #include "model/FunctionModel.h"
 #include "platform/Application.h"
@@ -37,6 +38,11 @@ void CreateProgramForms() {
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);
   Application->CreateForm(Form4);
+  // Zoom and drag in the plot windows go through the control panel's store.
+  Form2->OnZoom = [](int steps) { Form1->ZoomGrid(steps); };
+  Form3->OnArgumentRange = [](const std::string& left, const std::string& right) {
+    Form1->SetArgumentRange(left, right);
+  };
   // The plot windows' menus lead to the numbers behind their curve.
   for (TForm* plot : {static_cast<TForm*>(Form2), static_cast<TForm*>(Form3)}) {
     AddPictureMenuItem(plot, "ключевые точки", [](TObject*) { ShowKeyPoints(); });

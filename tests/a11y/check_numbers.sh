@@ -75,7 +75,7 @@ note "→, ← and End: points $next, $back, $last"
 expect_plot_pixels "$plot" grid "the readout's moves"
 
 # The key points window, from the control panel's "файл" menu.
-e2e_choose "$PANEL" 0 1 "$E2E_FILE_ITEMS"
+e2e_choose "$PANEL" 0 5 "$E2E_FILE_ITEMS"
 e2e_wait_window "ключевые точки" >/dev/null || exit 1
 text=$("$python" "$here/a11y_text.py" "$E2E_PROG_PID" text "ключевые точки") || exit 1
 grep -qxF "Минимум: x = -0,5; y = 0,75" <<<"$text" || fail "the key points window says: $text"

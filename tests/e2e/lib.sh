@@ -514,7 +514,7 @@ E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
 
 # The items of the control panel's "файл" menu, of equal height, "запустить"
 # first.
-E2E_FILE_ITEMS=3
+E2E_FILE_ITEMS=7
 
 # Without a window manager nothing but the program moves its windows: the
 # first show of a plot window, after the press that drew it, is one paint

@@ -8,8 +8,9 @@ prefix=${1:?usage: $0 PREFIX}
 id=io.github.polyplot.polyplot
 entry=$prefix/share/applications/$id.desktop
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
+mime=$prefix/share/mime/packages/$id.xml
 files=(bin/polyplot "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml"
-       share/icons/hicolor/scalable/apps/polyplot.svg)
+       "share/mime/packages/$id.xml" share/icons/hicolor/scalable/apps/polyplot.svg)
 for size in 16 22 24 32 48 64 128 256; do
   files+=("share/icons/hicolor/${size}x${size}/apps/polyplot.png")
 done
@@ -21,7 +22,26 @@ for size in 16 22 24 32 48 64 128 256; do
   [ "$got" = "PNG ${size}x${size}" ] || { echo "the ${size}x${size} icon is $got" >&2; exit 1; }
 done
 [ -x "$prefix/bin/polyplot" ] || { echo "bin/polyplot is not executable" >&2; exit 1; }
-grep -qx 'Exec=polyplot' "$entry" || { echo "desktop entry does not start polyplot" >&2; exit 1; }
+grep -qx 'Exec=polyplot %f' "$entry" || { echo "desktop entry does not start polyplot with a file" >&2; exit 1; }
+# The parameter files' type: named by the entry, globbed and recognised by
+# the first line in a database compiled from the installed file alone.
+type=application/x-polyplot-params
+grep -qx "MimeType=$type;" "$entry" || { echo "desktop entry does not name $type" >&2; exit 1; }
+command -v update-mime-database >/dev/null || { echo "update-mime-database is missing (shared-mime-info)" >&2; exit 1; }
+data=$(mktemp -d "${TMPDIR:-/tmp}/polyplot-mime.XXXXXX")
+mimedb=$data/mime
+mkdir -p "$mimedb/packages"
+cp "$mime" "$mimedb/packages/"
+said=$(XDG_DATA_HOME=$data XDG_DATA_DIRS=$data update-mime-database "$mimedb" 2>&1) ||
+  { rm -rf "$data"; echo "update-mime-database: $said" >&2; exit 1; }
+globs=$(cat "$mimedb/globs2")
+known=$(cat "$mimedb/types")
+magic=$(grep -ac "polyplot parameters " "$mimedb/magic" || true)
+rm -rf "$data"
+[ -z "$said" ] || { echo "update-mime-database: $said" >&2; exit 1; }
+grep -qx "[0-9]*:$type:\*\.polyplot" <<<"$globs" || { echo "no glob *.polyplot for $type: $globs" >&2; exit 1; }
+grep -qx "$type" <<<"$known" || { echo "$type is not in the compiled database" >&2; exit 1; }
+[ "$magic" -ge 1 ] || { echo "the first line does not recognise $type" >&2; exit 1; }
 grep -qx 'Icon=polyplot' "$entry" || { echo "desktop entry names no icon" >&2; exit 1; }
 # One main category, so a menu lists the program once: the validator has
 # nothing to say, not even a hint.
@@ -33,6 +53,7 @@ said=$(desktop-file-validate "$entry" 2>&1) ||
 command -v appstreamcli >/dev/null || { echo "appstreamcli is missing (appstream)" >&2; exit 1; }
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
   { echo "the metainfo does not launch $id.desktop" >&2; exit 1; }
+grep -q "<mediatype>$type</mediatype>" "$metainfo" || { echo "the metainfo does not provide $type" >&2; exit 1; }
 said=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) ||
   { echo "appstreamcli: $said" >&2; exit 1; }
 # The manual in English and in Russian, read by man as a user reads it

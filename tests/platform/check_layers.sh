@@ -10,7 +10,7 @@
 # the program's to say. The README's list of the units is this order.
 set -u
 root=${1:?usage: $0 source-root}
-order=(Raster WindowStack Files Types WindowManager Canvas Dispatch Controls Forms Menus Views Pictures Accessibility Application)
+order=(Raster WindowStack Files Types WindowManager Canvas Dispatch Controls Forms Menus Views Dialogs Pictures Accessibility Application)
 internal='QtBridge.h|CanvasImpl.h|Dispatch.h|FormImpl.h|WindowManager.h'
 
 unit_of() {

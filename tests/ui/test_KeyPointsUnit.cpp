@@ -32,10 +32,10 @@ class KeyPointsWindowTest : public TControlPanelTest {
 bool Has(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
 TEST_F(KeyPointsWindowTest, TheInitialMinimumUnderTheCommaAndTheStoreFollowed) {
-  EXPECT_FALSE(Form1->N6->Enabled());
+  EXPECT_FALSE(Form1->N10->Enabled());
   for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) Press(b);
-  ASSERT_TRUE(Form1->N6->Enabled());
-  Form1->N6->Click();
+  ASSERT_TRUE(Form1->N10->Enabled());
+  Form1->N10->Click();
   ProcessEvents();
   ASSERT_NE(KeyPointsForm, nullptr);
   EXPECT_TRUE(KeyPointsForm->Visible());

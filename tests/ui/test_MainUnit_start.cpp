@@ -263,24 +263,40 @@ TEST_F(TForm1Test, MainMenu) {
   EXPECT_EQ(f->MainMenu1->Items()[1].get(), f->N3);
   EXPECT_EQ(f->N1->Caption(), "файл");
   EXPECT_EQ(f->N3->Caption(), "справка");
-  // "запустить" first; the numbers behind the curve below it, available
-  // once coefficients are stored.
-  ASSERT_EQ(f->N1->Items().size(), 3u);
+  // "запустить" first, then the parameter files, undo and redo, and the
+  // numbers behind the curve, available once coefficients are stored.
+  ASSERT_EQ(f->N1->Items().size(), 7u);
   EXPECT_EQ(f->N1->Items()[0].get(), f->N2);
   EXPECT_EQ(f->N2->Caption(), "запустить");
-  EXPECT_EQ(f->N1->Items()[1].get(), f->N6);
-  EXPECT_EQ(f->N6->Caption(), "ключевые точки");
-  EXPECT_EQ(f->N1->Items()[2].get(), f->N7);
-  EXPECT_EQ(f->N7->Caption(), "таблица значений");
-  EXPECT_TRUE(f->N2->Enabled());
-  EXPECT_FALSE(f->N6->Enabled());
-  EXPECT_FALSE(f->N7->Enabled());
+  struct Row {
+    TMenuItem* Item;
+    const char* Caption;
+    const char* ShortCut;
+    bool Enabled;
+  };
+  const Row added[] = {{f->N6, "открыть параметры…", "", true},
+                       {f->N7, "сохранить параметры…", "", true},
+                       {f->N8, "отменить", "Ctrl+Z", true},
+                       {f->N9, "повторить", "Ctrl+Shift+Z", true},
+                       {f->N10, "ключевые точки", "", false},
+                       {f->N11, "таблица значений", "", false}};
+  for (std::size_t i = 0; i < std::size(added); ++i) {
+    SCOPED_TRACE(added[i].Caption);
+    EXPECT_EQ(f->N1->Items()[i + 1].get(), added[i].Item);
+    EXPECT_EQ(added[i].Item->Caption(), added[i].Caption);
+    EXPECT_EQ(added[i].Item->ShortCut(), added[i].ShortCut);
+    EXPECT_EQ(added[i].Item->Enabled(), added[i].Enabled);
+    EXPECT_TRUE(static_cast<bool>(added[i].Item->OnClick));
+  }
   ASSERT_EQ(f->N3->Items().size(), 2u);
   EXPECT_EQ(f->N3->Items()[0].get(), f->N4);
   EXPECT_EQ(f->N3->Items()[1].get(), f->N5);
   EXPECT_EQ(f->N4->Caption(), "о программе");
   EXPECT_EQ(f->N5->Caption(), "об авторе");
-  for (TMenuItem* item : {f->N2, f->N4, f->N5}) EXPECT_TRUE(static_cast<bool>(item->OnClick));
+  for (TMenuItem* item : {f->N2, f->N4, f->N5}) {
+    EXPECT_TRUE(static_cast<bool>(item->OnClick));
+    EXPECT_EQ(item->ShortCut(), "");
+  }
 }
 
 namespace {

@@ -38,12 +38,12 @@ class ValueTableWindowTest : public TControlPanelTest {
 };
 
 TEST_F(ValueTableWindowTest, OpensOnceCoefficientsAreStoredWithTheWalksRows) {
-  EXPECT_FALSE(Form1->N7->Enabled());
-  Form1->N7->Click();
+  EXPECT_FALSE(Form1->N11->Enabled());
+  Form1->N11->Click();
   EXPECT_EQ(TableForm, nullptr) << "no table before the coefficients";
   EnterAll();
-  ASSERT_TRUE(Form1->N7->Enabled());
-  Form1->N7->Click();
+  ASSERT_TRUE(Form1->N11->Enabled());
+  Form1->N11->Click();
   ProcessEvents();
   ASSERT_NE(TableForm, nullptr);
   EXPECT_TRUE(TableForm->Visible());
@@ -70,7 +70,7 @@ TEST_F(ValueTableWindowTest, OpensOnceCoefficientsAreStoredWithTheWalksRows) {
 
 TEST_F(ValueTableWindowTest, FollowsTheStoreAndSaysWhatEndsIt) {
   EnterAll();
-  Form1->N7->Click();
+  Form1->N11->Click();
   ProcessEvents();
   ASSERT_EQ(TableForm->Table->RowCount(), 8001u);
   Form1->Edit4->SetText("0,5");
