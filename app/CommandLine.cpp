@@ -42,7 +42,7 @@ const TQtOption* QtOption(std::string_view name) {
 }
 
 // The program's own options.
-enum class TOwn { Help, Version, Export, Table, KeyPoints, Plot, Size, Param };
+enum class TOwn { Help, Version, Export, Table, KeyPoints, Params, Plot, Size, Param };
 struct TOwnOption {
   std::string_view name;
   TOwn kind;
@@ -50,7 +50,7 @@ struct TOwnOption {
 };
 constexpr TOwnOption kOwnOptions[] = {
     {"--help", TOwn::Help},     {"-h", TOwn::Help},        {"--version", TOwn::Version}, {"--export", TOwn::Export},
-    {"--table", TOwn::Table},   {"--key-points", TOwn::KeyPoints},
+    {"--table", TOwn::Table},   {"--key-points", TOwn::KeyPoints}, {"--params", TOwn::Params},
     {"--plot", TOwn::Plot},     {"--size", TOwn::Size},    {"--scale", TOwn::Param, 6},  {"--left", TOwn::Param, 4},
     {"--right", TOwn::Param, 5}, {"--step", TOwn::Param, 3}, {"--a", TOwn::Param, 0},      {"--b", TOwn::Param, 1},
     {"--c", TOwn::Param, 2},    {"--a3", TOwn::Param, 7},  {"--a4", TOwn::Param, 8},
@@ -150,6 +150,7 @@ std::string ValueNeeded(std::string_view option, TOwn kind) {
   switch (kind) {
     case TOwn::Export: return "после --export нужно имя файла";
     case TOwn::Table: return "после --table нужно имя файла";
+    case TOwn::Params: return "после --params нужно имя файла параметров";
     case TOwn::Plot: return "после --plot нужно grid или auto";
     case TOwn::Size: return "после --size нужен размер ШИРИНАxВЫСОТА";
     default: return "после " + std::string(option) + " нужно число";
@@ -185,8 +186,13 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
       continue;
     }
-    // The program takes no arguments but options.
-    if (optionsEnded || !IsOptionLike(arg)) return Refuse(std::move(line), "лишний аргумент " + QuotedValue(arg));
+    // One argument besides the options: a parameter file to open.
+    if (optionsEnded || !IsOptionLike(arg)) {
+      if (!line.openFile.empty() || arg.empty() || arg == "-")
+        return Refuse(std::move(line), "лишний аргумент " + QuotedValue(arg));
+      line.openFile = std::string(arg);
+      continue;
+    }
     // "--name=value" and "-name=value" as QCommandLineParser reads them.
     const std::size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
@@ -228,6 +234,11 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
           break;
         case TOwn::KeyPoints:
           keyPointsAsked = true;
+          break;
+        case TOwn::Params:
+          if (!line.request.paramsFile.empty()) return Refuse(std::move(line), "параметр --params задан дважды");
+          if (!value(line.request.paramsFile) || line.request.paramsFile.empty())
+            return Refuse(std::move(line), ValueNeeded(name, own->kind));
           break;
         case TOwn::Plot:
           if (plotGiven) return Refuse(std::move(line), "параметр --plot задан дважды");
@@ -280,6 +291,10 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     line.action = TCommandLine::Help;
   } else if (version) {
     line.action = TCommandLine::Version;
+  } else if ((exportAsked || tableAsked || keyPointsAsked) && !line.openFile.empty()) {
+    return Refuse(std::move(line), "лишний аргумент " + QuotedValue(line.openFile) + " (файл параметров задаётся параметром --params)");
+  } else if (!line.request.paramsFile.empty() && paramGiven) {
+    return Refuse(std::move(line), "параметр --params не сочетается с " + paramName + ": файл задаёт все значения");
   } else if ((exportAsked ? 1 : 0) + (tableAsked ? 1 : 0) + (keyPointsAsked ? 1 : 0) > 1) {
     return Refuse(std::move(line), "параметры --export, --table и --key-points не сочетаются: задайте один из них");
   } else if (exportAsked) {
@@ -293,8 +308,9 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
     return Refuse(std::move(line), "параметр " + exportOnlyName + " действует только с --export");
   } else if (tableAsked || keyPointsAsked) {
     line.action = tableAsked ? TCommandLine::Table : TCommandLine::KeyPoints;
-  } else if (paramGiven) {
-    return Refuse(std::move(line), "параметр " + paramName + " действует только с --export, --table или --key-points");
+  } else if (paramGiven || !line.request.paramsFile.empty()) {
+    return Refuse(std::move(line), "параметр " + (paramGiven ? paramName : std::string("--params")) +
+                                       " действует только с --export, --table или --key-points");
   }
   return line;
 }
@@ -362,7 +378,7 @@ std::string CommandLineWords(const std::string& report, const TExportRequest& re
 
 std::string UsageText(const std::string& program) {
   const std::string pad(program.size(), ' ');
-  return "Использование: " + program + " [ПАРАМЕТР_Qt...]\n" +
+  return "Использование: " + program + " [ПАРАМЕТР_Qt...] [ФАЙЛ.polyplot]\n" +
          "          или: " + program + " --export ФАЙЛ.png --plot grid|auto [--size ШxВ] [--scale N]\n" +
          "               " + pad + " [--left X] [--right X] [--step H] [--a A] [--b B] [--c C]\n" +
          "               " + pad + " [--a3 A3] [--a4 A4]\n" +
@@ -375,7 +391,8 @@ std::string HelpText(const std::string& program) {
   return UsageText(program) +
          "\n"
          "Рисует график многочлена y = a4·x⁴ + a3·x³ + a·x² + b·x + c в двух окнах:\n"
-         "вариант1 на сетке и вариант2, растянутый по окну.\n"
+         "вариант1 на сетке и вариант2, растянутый по окну. ФАЙЛ.polyplot (файл\n"
+         "параметров, «файл → сохранить параметры…») открывается при запуске.\n"
          "\n"
          "  --help               показать эту справку и выйти\n"
          "  --version            показать версию и выйти\n"
@@ -392,6 +409,8 @@ std::string HelpText(const std::string& program) {
          "  --table ФАЙЛ.csv     записать таблицу значений (n,x,y: номер точки, аргумент\n"
          "                       и значение, как их вычисляют графики) в ФАЙЛ; «-» — на\n"
          "                       стандартный вывод\n"
+         "  --params ФАЙЛ        взять все значения из файла параметров (с --export,\n"
+         "                       --table, --key-points; вместо --scale ... --a4)\n"
          "  --key-points         вывести ключевые точки многочлена на отрезке границ:\n"
          "                       root X КРАТНОСТЬ, minimum X Y, maximum X Y, inflection X Y,\n"
          "                       least X Y, greatest X Y, overflow ОТ ДО (по строке на точку)\n"

@@ -18,6 +18,8 @@ struct TExportRequest {
   // By the panel's edits: Edit1 а, Edit2 b, Edit3 c, Edit4 the step, Edit5
   // the left bound, Edit6 the right one, Edit7 the scale, Edit8 а3, Edit9 а4.
   std::array<std::optional<std::string>, 9> texts;
+  // --params: a parameter file gives every stored value instead.
+  std::string paramsFile;
 };
 
 struct TCommandLine {
@@ -28,6 +30,7 @@ struct TCommandLine {
   // --key-points too.
   TExportRequest request;
   std::string tableFile;  // --table
+  std::string openFile;   // a parameter file to open at the start
   std::vector<std::string> qtArgs;  // argv[0] first, then Qt's options as Qt reads them
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/NumericText.h"
+#include "model/ParamFile.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "plot/CetUnit.h"
@@ -42,6 +43,15 @@ bool TOffscreenProgram::Start(const TExportRequest& request, const char* program
     return Fail(error.what());
   }
 
+  // A parameter file gives every value as the control panel opens it.
+  if (!request.paramsFile.empty()) {
+    TParamFile file;
+    std::string reason;
+    if (!ReadParamFile(request.paramsFile, file, reason)) return Fail("--params: " + reason);
+    Form1->TakeParamFile(file);
+    Settle();
+    return !Failed();
+  }
   // The entries are read with "." as the separator; the labels of the
   // picture keep the locale's, as the window writes them.
   const char32_t separator = DecimalSeparator();

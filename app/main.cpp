@@ -16,6 +16,8 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
+#include "platform/Reports.h"
+#include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 
 namespace {
@@ -82,6 +84,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "polyplot: %s\n", error.what());
     Application->FinishReadingAhead();
     return 1;
+  }
+  // A parameter file named on the command line (a file manager's open):
+  // past the title stage with its values stored; one that is refused
+  // changes nothing and says why, on stderr and in a box.
+  if (!line.openFile.empty()) {
+    std::string reason;
+    if (!OpenParamFileAtStart(line.openFile, reason)) {
+      const std::string message = "Параметры не открыты из файла " + QuotedValue(line.openFile) + ": " + reason;
+      std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
+      ReportWhenRunning(message);
+    }
   }
   code = Application->Run();
   DestroyProgramForms();

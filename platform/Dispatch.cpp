@@ -190,6 +190,8 @@ void ReportLater(const TObject* window, const std::string& message) {
   QTimer::singleShot(0, qApp, [window, message] { ReportMessage(window, message); });
 }
 
+void ReportWhenRunning(const std::string& message) { ReportLater(nullptr, message); }
+
 void SetReportSink(TReportSink sink) { reportSink = std::move(sink); }
 
 void SetFailureKey(TFailureKeyOf keyOf) { failureKeyOf = std::move(keyOf); }

@@ -27,3 +27,7 @@ void SetFailureKey(TFailureKeyOf keyOf);
 // window's creation), failed or not: what the program keeps in step with
 // its stored values looks at them again there.
 void SetAfterCommand(std::function<void()> hook);
+
+// The error report of a message, once the message loop runs (a failure at
+// the start, before any window is shown).
+void ReportWhenRunning(const std::string& message);

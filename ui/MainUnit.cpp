@@ -428,6 +428,8 @@ void TForm1::TakeParamFile(const TParamFile& file) {
   PlotParams.XStep = file.Values.XStep;
   Button2->SetEnabled(true);
   Button1->SetEnabled(true);
+  N10->SetEnabled(true);
+  N11->SetEnabled(true);
   PlotParams.CoefA = file.Values.CoefA;
   PlotParams.CoefB = file.Values.CoefB;
   PlotParams.CoefC = file.Values.CoefC;

@@ -65,6 +65,12 @@ TEST(ParseCommandLineTest, ActionsAndQtOptions) {
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
     SCOPED_TRACE(shown);
+    EXPECT_EQ(Parse(c.args).openFile, "");
+  }
+  for (const TActionCase& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
     const TCommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, c.action) << line.error;
     std::vector<std::string> expected{"polyplot"};
@@ -78,13 +84,44 @@ struct TErrorCase {
   std::string error;
 };
 
+// One argument besides the options is a parameter file to open at the
+// start; --params gives one to the export, the table and the key points.
+TEST(ParseCommandLineTest, ParameterFiles) {
+  struct Row {
+    std::vector<std::string> args;
+    TCommandLine::TAction action;
+    std::string open, params;
+  };
+  const Row rows[] = {
+      {{"lesson.polyplot"}, TCommandLine::Run, "lesson.polyplot", ""},
+      {{"-platform", "xcb", "урок 1.polyplot"}, TCommandLine::Run, "урок 1.polyplot", ""},
+      {{"--", "-odd.polyplot"}, TCommandLine::Run, "-odd.polyplot", ""},
+      {{"--export", "f.png", "--plot", "auto", "--params", "p.polyplot"}, TCommandLine::Export, "", "p.polyplot"},
+      {{"--table=-", "--params=p.polyplot"}, TCommandLine::Table, "", "p.polyplot"},
+      {{"--key-points", "--params", "p.polyplot"}, TCommandLine::KeyPoints, "", "p.polyplot"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args.front());
+    const TCommandLine line = Parse(row.args);
+    EXPECT_EQ(line.action, row.action) << line.error;
+    EXPECT_EQ(line.openFile, row.open);
+    EXPECT_EQ(line.request.paramsFile, row.params);
+  }
+}
+
 TEST(ParseCommandLineTest, UsageErrors) {
   const TErrorCase cases[] = {
       {{"--frobnicate"}, "неизвестный параметр «--frobnicate»"},
       {{"-x"}, "неизвестный параметр «-x»"},
       {{"--help", "--frobnicate"}, "неизвестный параметр «--frobnicate»"},
-      {{"file.txt"}, "лишний аргумент «file.txt»"},
-      {{"-reverse", "file.txt"}, "лишний аргумент «file.txt»"},
+      {{"a.polyplot", "b.polyplot"}, "лишний аргумент «b.polyplot»"},
+      {{"-reverse", "a.polyplot", "b.polyplot"}, "лишний аргумент «b.polyplot»"},
+      {{"--export", "f.png", "--plot", "grid", "a.polyplot"},
+       "лишний аргумент «a.polyplot» (файл параметров задаётся параметром --params)"},
+      {{"--params", "a.polyplot"}, "параметр --params действует только с --export, --table или --key-points"},
+      {{"--key-points", "--params", "a.polyplot", "--a", "2"},
+       "параметр --params не сочетается с --a: файл задаёт все значения"},
+      {{"--table", "-", "--params"}, "после --params нужно имя файла параметров"},
       {{"-"}, "лишний аргумент «-»"},
       {{"-platform"}, "после -platform нужно значение"},
       {{"--export"}, "после --export нужно имя файла"},
@@ -119,8 +156,8 @@ TEST(ParseCommandLineTest, UsageErrors) {
       {{"-bogus=1"}, "неизвестный параметр «-bogus=1»"},
       {{"-reverse=1"}, "параметр -reverse не принимает значения"},
       {{"--help=yes"}, "параметр --help не принимает значения"},
-      {{"--", "--help"}, "лишний аргумент «--help»"},
-      {{"--", "--"}, "лишний аргумент «--»"},
+      {{"--", "a", "--help"}, "лишний аргумент «--help»"},
+      {{"--", "a", "--"}, "лишний аргумент «--»"},
       {{"-export", "f.png"}, "неизвестный параметр «-export»"},
       // The value quoted as the error box quotes it, on one line.
       {{"--export", "f.png", "--plot", "a\nb\tc\x1b[0m"}, "--plot: нужно grid или auto, а не «a\\nb\\tc\\x1b[0m»"},

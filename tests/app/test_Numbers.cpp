@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <charconv>
+#include <fstream>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -125,6 +126,39 @@ TEST(KeyPointsCommandTest, PrintsAPointALine) {
   const TRun refused = Polyplot({"--key-points", "--scale", "1.5"}, dir);
   EXPECT_EQ(refused.status, 1);
   EXPECT_NE(refused.err.find("--scale: '1.5' is not a valid integer value."), std::string::npos) << refused.err;
+}
+
+// A parameter file gives the export, the table and the key points the same
+// stored values as the options that say the same.
+TEST(ParamsOptionTest, AFileGivesWhatTheOptionsGive) {
+  ScratchDir dir;
+  const std::string file = (dir.path() / "cubic.polyplot").string();
+  {
+    std::ofstream out(file);
+    out << "polyplot parameters 1\nScale 20 \"20\"\nXLeft 0x0p+0 \"0\"\nXRight 0x1p+1 \"2\"\n"
+           "XStep 0x1.0624dd2f1a9fcp-10 \"0,001\"\nCoefA 0x0p+0 \"0\"\nCoefB -0x1p+1 \"-2\"\nCoefC 0x0p+0 \"0\"\n"
+           "CoefA3 0x1p+0 \"1\"\nCoefA4 0x0p+0 \"0\"\n";
+  }
+  const std::vector<std::string> same = {"--scale", "20", "--left", "0", "--right", "2", "--a", "0", "--b", "-2",
+                                         "--c", "0", "--a3", "1"};
+  for (const char* plot : {"grid", "auto"}) {
+    SCOPED_TRACE(plot);
+    const std::string a = (dir.path() / "a.png").string(), b = (dir.path() / "b.png").string();
+    ASSERT_EQ(Polyplot({"--export", a, "--plot", plot, "--params", file}, dir).status, 0);
+    std::vector<std::string> options{"--export", b, "--plot", plot};
+    options.insert(options.end(), same.begin(), same.end());
+    ASSERT_EQ(Polyplot(options, dir).status, 0);
+    EXPECT_EQ(run_program::ReadAll(a), run_program::ReadAll(b));
+  }
+  std::vector<std::string> table{"--table", "-"};
+  table.insert(table.end(), same.begin(), same.end());
+  EXPECT_EQ(Polyplot({"--table", "-", "--params", file}, dir).out, Polyplot(table, dir).out);
+  EXPECT_EQ(Polyplot({"--key-points", "--params", file}, dir).out.substr(0, 9), "root 0 1\n");
+  // A file that is none: refused with its reason, exit 1.
+  const TRun refused = Polyplot({"--key-points", "--params", POLYPLOT_PROGRAM}, dir);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("--params: "), std::string::npos) << refused.err;
+  EXPECT_EQ(refused.out, "");
 }
 
 }  // namespace
