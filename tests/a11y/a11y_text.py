@@ -12,17 +12,9 @@ import time
 
 import pyatspi
 
+from a11y_tree import application
+
 DEADLINE = 60  # seconds; a generous bound, not a pace
-
-
-def application(pid):
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:  # an application that went away meanwhile
-            continue
-    return None
 
 
 def walk(node):

@@ -6,16 +6,7 @@
 # and every group's button, so that all four windows are shown.
 #
 #   check_a11y.sh path/to/polyplot
-if [ -z "${A11Y_SESSION_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed (dbus-daemon)" >&2; exit 1; }
-  # A runtime folder of its own: the accessibility bus puts its socket there
-  # (else under ~/.cache, where another run's end would take it away).
-  runtime=$(mktemp -d)
-  env A11Y_SESSION_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@"
-  status=$?
-  rm -rf "$runtime"
-  exit "$status"
-fi
+source "$(dirname "$0")/session_lib.sh" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh" "$@"
 # Debian's python, where python3-pyatspi lives (not one of a PATH in front).

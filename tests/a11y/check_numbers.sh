@@ -6,16 +6,7 @@
 # the comma. The plot's picture stays the offscreen forms' throughout.
 #
 #   check_numbers.sh path/to/polyplot
-if [ -z "${A11Y_SESSION_BUS:-}" ]; then
-  command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed (dbus-daemon)" >&2; exit 1; }
-  # A runtime folder of its own: the accessibility bus puts its socket there
-  # (else under ~/.cache, where another run's end would take it away).
-  runtime=$(mktemp -d)
-  env A11Y_SESSION_BUS=1 XDG_RUNTIME_DIR="$runtime" dbus-run-session -- bash "$0" "$@"
-  status=$?
-  rm -rf "$runtime"
-  exit "$status"
-fi
+source "$(dirname "$0")/session_lib.sh" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh" "$@"
 source "$here/../e2e/pixels_lib.sh"
