@@ -1,7 +1,11 @@
 #include "plot/PictureTexts.h"
 
+#include <bit>
+#include <cstdint>
+#include <exception>
 #include <optional>
 
+#include "model/KeyPoints.h"
 #include "model/NumericText.h"
 
 namespace {
@@ -53,8 +57,38 @@ std::string PictureCaption(TPlotKind kind) {
   return caption;
 }
 
+namespace {
+
+// The key points of a pass's bounds and coefficients, in the window's
+// words, made once for each set of them.
+const std::string& KeyPointsOf(const TPlotParams& p) {
+  static std::string key, text;
+  std::string now;
+  for (const double v : {p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC})
+    now += std::to_string(std::bit_cast<std::uint64_t>(v)) + ",";
+  now += std::to_string(static_cast<std::uint32_t>(DecimalSeparator()));
+  if (now == key) return text;
+  key = now;
+  text.clear();
+  try {
+    for (const std::string& line :
+         KeyPointsForWindow(TKeyPointsInput{p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC}))
+      text += (text.empty() ? "" : " ") + line;
+  } catch (const std::exception&) {
+    // A description without them rather than none.
+    text.clear();
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string PlotDescription(TPlotKind kind, const std::string& greatest, const std::string& least) {
   std::string text = PictureCaption(kind);
   if (!greatest.empty()) text += "; наибольшее значение " + greatest + ", наименьшее " + least;
+  if (const std::optional<TPlotParams>& p = Last(kind)) {
+    const std::string& points = KeyPointsOf(*p);
+    if (!points.empty()) text += ". Ключевые точки. " + points;
+  }
   return text;
 }

@@ -34,6 +34,11 @@ class TMapped {
   std::uint64_t Count() const { return table_.GoodRows(); }
   double X(std::uint64_t k) const { return table_.Row(k).X; }
   double Y(std::uint64_t k) const { return table_.Row(k).Y; }
+  // The value at x as the pass computed it.
+  double Value(double x) const {
+    const TPlotParams& p = map_.params;
+    return StoreDouble(PolySum<Extended>(x, p.CoefA, p.CoefB, p.CoefC, p.CoefA3, p.CoefA4));
+  }
   Wide Column(double x) const {
     const Wide r = Rounded(static_cast<Extended>(x) * (map_.grid ? static_cast<Extended>(map_.s) : static_cast<Extended>(map_.sx)));
     return map_.grid ? map_.cx + r : r + map_.x0;
@@ -83,18 +88,23 @@ std::optional<TReadoutPoint> PointInColumn(const TCurveMap& map, std::int64_t co
     const Wide target = dir * column;
     const std::uint64_t begin = first([&](Wide k) { return k >= target; });
     const std::uint64_t end = first([&](Wide k) { return k > target; });
-    std::optional<TReadoutPoint> best;
+    std::optional<std::uint64_t> best;
     Wide bestDistance = 0;
+    // Along the column's points as the walk steps, not each found anew.
+    double x = begin < end ? m.X(begin) : 0;
     for (std::uint64_t k = begin; k < end; ++k) {
-      const Wide r = m.Row(m.Y(k));
-      if (!m.InView(column, r)) continue;
-      const Wide distance = r > row ? r - row : row - r;
-      if (!best || distance < bestDistance) {
-        best = m.Point(k);
-        bestDistance = distance;
+      const Wide r = m.Row(m.Value(x));
+      if (m.InView(column, r)) {
+        const Wide distance = r > row ? r - row : row - r;
+        if (!best || distance < bestDistance) {
+          best = k;
+          bestDistance = distance;
+        }
       }
+      if (k + 1 < end) x = StoreDouble(static_cast<Extended>(x) + map.params.XStep);
     }
-    return best;
+    if (!best) return std::nullopt;
+    return m.Point(*best);
   } catch (const Exception&) {
     // A walk or a value the pass refused drew nothing to read.
     return std::nullopt;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "model/NumericText.h"
 #include "platform/Forms.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
@@ -56,6 +57,35 @@ void Walk(QAccessibleInterface* node, const std::string& path, std::vector<std::
     if (Operated(role) && NameOf(child).empty()) problems.push_back("no name at" + here);
     if (role == QAccessible::Pane) ++panels;
     Walk(child, here, problems, panels);
+  }
+}
+
+// The plot windows tell what they show: the function with its coefficients,
+// the interval and the step, вариант2's labels, and the key points.
+TEST_F(TAccessibilityTest, ThePlotWindowsDescribeWhatTheyShow) {
+  SetDecimalSeparator(U',');
+  Form1->Show();
+  Form1->N2Click(Form1);
+  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3, Form1->Button1, Form1->Button2}) {
+    b->Click();
+    ProcessEvents();
+  }
+  const std::string common =
+      ": y = a4·x⁴ + a3·x³ + a·x² + b·x + c; a4 = 0, a3 = 0, a = 1, b = 1, c = 1; x от -4 до 4, шаг 0,001";
+  struct Row {
+    TForm* form;
+    std::vector<std::string> parts;
+  };
+  const Row rows[] = {
+      {Form2, {"ГРАФИК(вариант1)" + common + "; масштаб 16", "Минимум: x = -0,5; y = 0,75"}},
+      {Form3, {"ГРАФИК(вариант2)" + common, "наибольшее значение 21, наименьшее 0,75", "Минимум: x = -0,5; y = 0,75"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.form->Caption());
+    QAccessibleInterface* window = Of(row.form->Window());
+    ASSERT_NE(window, nullptr);
+    const std::string description = window->text(QAccessible::Description).toStdString();
+    for (const std::string& part : row.parts) EXPECT_NE(description.find(part), std::string::npos) << description;
   }
 }
 
