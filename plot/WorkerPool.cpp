@@ -1,5 +1,7 @@
 #include "plot/WorkerPool.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -200,7 +202,37 @@ unsigned AvailablePoolWorkers() {
   return PoolWorkers(mask, quota);
 }
 
-std::thread StartThread(std::function<void()> body) { return std::thread(std::move(body)); }
+std::thread StartThread(std::function<void()> body) {
+#if defined(__GLIBC__)
+  // A worker only computes, in shallow frames: a small stack instead of the
+  // default 8 MB each, which a dozen workers would take of a limited
+  // address space that the window system needs (std::thread takes the
+  // process's default attributes, so they are set around its start).
+  constexpr std::size_t kWorkerStack = 512 * 1024;
+  pthread_attr_t before, small;
+  if (pthread_getattr_default_np(&before) == 0) {
+    struct TRestore {
+      pthread_attr_t* attr;
+      bool set = false;
+      ~TRestore() {
+        if (set) pthread_setattr_default_np(attr);
+        pthread_attr_destroy(attr);
+      }
+    } restore{&before};
+    std::size_t size = 0;
+    pthread_attr_getstacksize(&before, &size);
+    if (size > kWorkerStack && pthread_getattr_default_np(&small) == 0) {
+      const bool smaller = pthread_attr_setstacksize(&small, kWorkerStack) == 0 && pthread_setattr_default_np(&small) == 0;
+      pthread_attr_destroy(&small);
+      if (smaller) {
+        restore.set = true;
+        return std::thread(std::move(body));
+      }
+    }
+  }
+#endif
+  return std::thread(std::move(body));
+}
 
 TWorkerPool::TWorkerPool(unsigned threads, const TThreadStart& start) noexcept {
   // Under a limit on processes or on address space a start fails part way;
