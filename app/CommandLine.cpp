@@ -292,7 +292,9 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
   } else if (version) {
     line.action = TCommandLine::Version;
   } else if ((exportAsked || tableAsked || keyPointsAsked) && !line.openFile.empty()) {
-    return Refuse(std::move(line), "лишний аргумент " + QuotedValue(line.openFile) + " (файл параметров задаётся параметром --params)");
+    // The message first: the line is moved into the refusal.
+    std::string error = "лишний аргумент " + QuotedValue(line.openFile) + " (файл параметров задаётся параметром --params)";
+    return Refuse(std::move(line), std::move(error));
   } else if (!line.request.paramsFile.empty() && paramGiven) {
     return Refuse(std::move(line), "параметр --params не сочетается с " + paramName + ": файл задаёт все значения");
   } else if ((exportAsked ? 1 : 0) + (tableAsked ? 1 : 0) + (keyPointsAsked ? 1 : 0) > 1) {
