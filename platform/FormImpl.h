@@ -76,10 +76,6 @@ struct TForm::Impl {
   // A hide waiting for the running handler to return: a show before then
   // leaves the window mapped instead of unmapping and mapping it again.
   bool hidePending = false;
-  // The X server has exposed the window since Qt last handed on an expose
-  // (Qt hands on a run of the server's exposes as one, or in parts as they
-  // come).
-  bool serverExposed = false;
   // Runs of the paint and resize handlers, for tests.
   int paintPasses = 0;
   int resizePasses = 0;

@@ -58,16 +58,6 @@ void FrameAnswered() {
   for (TForm* f : Stack().BackToFront()) f->impl()->TakeManagerFrame();
 }
 
-void ServerExposed(unsigned long window) {
-  for (TForm* f : Stack().BackToFront()) {
-    TForm::Impl* d = f->impl();
-    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
-      d->serverExposed = true;
-      return;
-    }
-  }
-}
-
 void FrameChanged(unsigned long window) {
   for (TForm* f : Stack().BackToFront()) {
     TForm::Impl* d = f->impl();
@@ -109,12 +99,6 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
 #pragma GCC diagnostic pop
     TForm::Impl* d = form->impl();
-    // Qt's own exposes (at a map, beside the server's) repeat one of the
-    // server's, or a show or resize that paints anyway.
-    if (ServerExposes()) {
-      if (!d->serverExposed) return QWidget::eventFilter(watched, e);
-      d->serverExposed = false;
-    }
     d->FollowWindow();
     // The manager has placed the window once it is in view: what moves it
     // from now on is the user's doing.
@@ -507,7 +491,6 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   static const bool listening = [] {
     SetFrameExtentsListener(FrameAnswered);
     SetFrameChangeListener(FrameChanged);
-    SetExposeListener(ServerExposed);
     return true;
   }();
   (void)listening;

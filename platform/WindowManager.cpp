@@ -106,7 +106,6 @@ struct ManagerState {
   int generation = 0;
   std::function<void()> listener;
   std::function<void(unsigned long)> changeListener;
-  std::function<void(unsigned long)> exposeListener;
 };
 
 ManagerState& State() {
@@ -126,11 +125,6 @@ class ManagerWatch : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* ev = static_cast<const xcb_generic_event_t*>(message);
-    if ((ev->response_type & 0x7f) == XCB_EXPOSE) {
-      const auto* x = reinterpret_cast<const xcb_expose_event_t*>(ev);
-      if (State().exposeListener) State().exposeListener(x->window);
-      return false;
-    }
     if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
     xcb_connection_t* c = Connection();
@@ -176,15 +170,7 @@ void SetFrameChangeListener(std::function<void(unsigned long window)> listener) 
   State().changeListener = std::move(listener);
 }
 
-void SetExposeListener(std::function<void(unsigned long window)> listener) {
-  State().exposeListener = std::move(listener);
-}
 
-bool ServerExposes() {
-  if (Connection() == nullptr) return false;
-  Watch();
-  return State().watching;
-}
 
 void PublishPasses(QWidget* window, int paints, int resizes) {
   xcb_connection_t* c = Connection();

@@ -31,13 +31,6 @@ void SetFrameExtentsListener(std::function<void()> listener);
 // window anew (_NET_FRAME_EXTENTS), with the window's id.
 void SetFrameChangeListener(std::function<void(unsigned long window)> listener);
 
-// Called on the interface thread for each expose the X server sends a
-// window, with the window's id: Qt adds exposes of its own (one at every
-// map) for what the server exposes as well.
-void SetExposeListener(std::function<void(unsigned long window)> listener);
-// Whether what Qt hands a window as exposed comes from the X server alone
-// (the xcb platform), so that its own exposes can be told apart.
-bool ServerExposes();
 // Sets _POLYPLOT_PASSES on an X window: the paint and resize handler runs
 // of its form so far, for tests to read (xprop).
 void PublishPasses(QWidget* window, int paints, int resizes);
