@@ -53,7 +53,9 @@ std::string KeyPointsText() {
 
 TKeyPointsForm::TKeyPointsForm() {
   SetCaption("ключевые точки");
-  SetBounds(540, 80, 470, 330);
+  // Below the grid plot, where the program's start leaves a 1280x1024
+  // screen free (a smaller one keeps it inside, over the others).
+  SetBounds(2, 745, 505, 275);
   SetColor(clBtnFace);
   SetFont(TextFont());
   MainMenu1 = Menu();

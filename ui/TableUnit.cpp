@@ -47,7 +47,8 @@ std::string ValueTableCsv(const TValueTable& table) {
 
 TTableForm::TTableForm() {
   SetCaption("таблица значений");
-  SetBounds(540, 120, 470, 560);
+  // Below the control panel, beside the key points.
+  SetBounds(509, 765, 513, 255);
   SetColor(clBtnFace);
   SetFont(TableFont());
   MainMenu1 = Menu();
