@@ -202,35 +202,44 @@ unsigned AvailablePoolWorkers() {
   return PoolWorkers(mask, quota);
 }
 
-std::thread StartThread(std::function<void()> body) {
+namespace {
+
+// A worker only computes, in shallow frames: a small stack instead of the
+// default 8 MB each, which a dozen workers would take of a limited address
+// space that the window system needs. std::thread takes the process's
+// default attributes, so they are set around its start; where a thread
+// cannot start so (a tool that needs more), it starts as any other.
+std::optional<std::thread> StartSmall(std::function<void()>& body) {
 #if defined(__GLIBC__)
-  // A worker only computes, in shallow frames: a small stack instead of the
-  // default 8 MB each, which a dozen workers would take of a limited
-  // address space that the window system needs (std::thread takes the
-  // process's default attributes, so they are set around its start).
   constexpr std::size_t kWorkerStack = 512 * 1024;
   pthread_attr_t before, small;
-  if (pthread_getattr_default_np(&before) == 0) {
-    struct TRestore {
-      pthread_attr_t* attr;
-      bool set = false;
-      ~TRestore() {
-        if (set) pthread_setattr_default_np(attr);
-        pthread_attr_destroy(attr);
+  if (pthread_getattr_default_np(&before) != 0) return std::nullopt;
+  std::optional<std::thread> thread;
+  std::size_t size = 0;
+  pthread_attr_getstacksize(&before, &size);
+  if (size > kWorkerStack && pthread_getattr_default_np(&small) == 0) {
+    const bool smaller = pthread_attr_setstacksize(&small, kWorkerStack) == 0 && pthread_setattr_default_np(&small) == 0;
+    pthread_attr_destroy(&small);
+    if (smaller) {
+      try {
+        thread.emplace(body);
+      } catch (const std::system_error&) {
       }
-    } restore{&before};
-    std::size_t size = 0;
-    pthread_attr_getstacksize(&before, &size);
-    if (size > kWorkerStack && pthread_getattr_default_np(&small) == 0) {
-      const bool smaller = pthread_attr_setstacksize(&small, kWorkerStack) == 0 && pthread_setattr_default_np(&small) == 0;
-      pthread_attr_destroy(&small);
-      if (smaller) {
-        restore.set = true;
-        return std::thread(std::move(body));
-      }
+      pthread_setattr_default_np(&before);
     }
   }
+  pthread_attr_destroy(&before);
+  return thread;
+#else
+  (void)body;
+  return std::nullopt;
 #endif
+}
+
+}  // namespace
+
+std::thread StartThread(std::function<void()> body) {
+  if (std::optional<std::thread> small = StartSmall(body)) return std::move(*small);
   return std::thread(std::move(body));
 }
 
