@@ -2,20 +2,17 @@
 
 #include <QAbstractTableModel>
 #include <QAccessible>
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -60,31 +57,6 @@ class TableWidget final : public QTableView {
  private:
   std::function<void()> copy_;
 };
-
-// Qt's own dialog writes on accepting, so that a failure is said over the
-// dialog and another name can be chosen.
-class SaveDialog final : public QFileDialog {
- public:
-  SaveDialog(QWidget* parent, const QString& caption, const QString& file, const QString& filter,
-             const std::function<bool(const std::string&)>& write)
-      : QFileDialog(parent, caption, file, filter), write_(write) {
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-  }
-
- protected:
-  void done(int result) override {
-    if (result == QDialog::Accepted && !selectedFiles().isEmpty() && !write_(selectedFiles().front().toStdString()))
-      return;
-    QFileDialog::done(result);
-  }
-
- private:
-  const std::function<bool(const std::string&)>& write_;
-};
-
-// The last folder a file was saved in, for the next dialog.
-QString lastFolder;
 
 }  // namespace
 
@@ -241,17 +213,6 @@ void SetAccessibleDescription(TForm* form, const std::string& text) {
   QAccessible::updateAccessibility(&event);
 }
 
-void AskSaveFile(TForm* owner, const std::string& caption, const std::string& proposedName,
-                 const std::string& filter, const std::string& suffix,
-                 const std::function<bool(const std::string&)>& write) {
-  if (lastFolder.isEmpty() || !QDir(lastFolder).exists()) lastFolder = QDir::homePath();
-  SaveDialog dialog(owner != nullptr ? owner->Window() : nullptr, QString::fromStdString(caption),
-                    lastFolder + QLatin1Char('/') + QString::fromStdString(proposedName), QString::fromStdString(filter),
-                    write);
-  dialog.setDefaultSuffix(QString::fromStdString(suffix));
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-    lastFolder = QFileInfo(dialog.selectedFiles().front()).absolutePath();
-}
 
 // --- TPointerReadout -------------------------------------------------------
 

@@ -48,14 +48,6 @@ class TTableView : public TControl {
 // description).
 void SetAccessibleDescription(TForm* form, const std::string& text);
 
-// Asks where to save a file (`filter` as "Таблицы CSV (*.csv)", `suffix`
-// added to a name without one) and calls `write` with the chosen name; a
-// `write` that fails has said why (a box) and returns false, and the
-// dialog stays open for another name.
-void AskSaveFile(TForm* owner, const std::string& caption, const std::string& proposedName,
-                 const std::string& filter, const std::string& suffix,
-                 const std::function<bool(const std::string&)>& write);
-
 // A readout next to the pointer over a form's client area, in a small
 // window of its own: it changes no pixel of the form, and what it uncovers
 // is shown again from the form's picture, without a paint. The program says

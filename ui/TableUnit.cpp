@@ -10,6 +10,7 @@
 #include "model/Errors.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Reports.h"
 
@@ -108,16 +109,15 @@ void TTableForm::Follow() {
 void TTableForm::NSaveClick(TObject*) {
   if (!table_) return;
   const TValueTable* table = table_.get();
-  AskSaveFile(this, "Сохранить таблицу", "таблица.csv", "Таблицы CSV (*.csv)", "csv", [table](const std::string& file) {
-    std::string reason;
-    try {
-      if (WriteFileSafely(file, ValueTableCsv(*table), reason)) return true;
-    } catch (const std::bad_alloc&) {
-      reason = "не хватает памяти для таблицы";
-    }
-    ReportError(Exception("Не удалось сохранить таблицу в файл «" + file + "»: " + reason));
-    return false;
-  });
+  std::string file;
+  if (!AskFileName(this, {true, "Сохранить таблицу", "Таблицы CSV (*.csv)", "csv", "таблица.csv"}, file)) return;
+  std::string reason;
+  try {
+    if (WriteFileSafely(file, ValueTableCsv(*table), reason)) return;
+  } catch (const std::bad_alloc&) {
+    reason = "не хватает памяти для таблицы";
+  }
+  throw Exception("Не удалось сохранить таблицу в файл «" + file + "»: " + reason);
 }
 
 void ShowValueTable() {

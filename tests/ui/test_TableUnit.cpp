@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "tests/support/ExactReference.h"
 #include "tests/support/GuiTest.h"
+#include "tests/support/ScratchDir.h"
 #include "ui/MainUnit.h"
 #include "ui/TableUnit.h"
 
@@ -99,6 +103,40 @@ TEST_F(ValueTableWindowTest, FollowsTheStoreAndSaysWhatEndsIt) {
   const std::string csv = ValueTableCsv(table);
   EXPECT_EQ(csv.rfind("n,x,y\n1,1e+76,1.0000000000000002e+304\n2,", 0), 0u) << csv.substr(0, 80);
   EXPECT_EQ(static_cast<std::uint64_t>(std::count(csv.begin(), csv.end(), '\n')), table.GoodRows() + 1);
+}
+
+// "сохранить CSV…" writes the table by the program's file rules; a name
+// that cannot be written is said in one report and leaves nothing.
+TEST_F(ValueTableWindowTest, SavesTheTableAsCsv) {
+  Form1->Edit4->SetText("0,5");
+  EnterAll();
+  Form1->N11->Click();
+  ProcessEvents();
+  ScratchDir dir;
+  const std::string file = (dir.path() / "t.csv").string();
+  SetFileNameSource([&](const TFileQuestion& question, std::string& path) {
+    EXPECT_TRUE(question.Save);
+    path = file;
+    return true;
+  });
+  TableForm->NSave->Click();
+  ProcessEvents();
+  std::ifstream in(file);
+  const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(written, ValueTableCsv(TValueTable(PlotParams)));
+  EXPECT_EQ(written.substr(0, 15), "n,x,y\n1,-4,13\n2");
+  EXPECT_TRUE(Reports().Texts.empty());
+
+  SetFileNameSource([&](const TFileQuestion&, std::string& path) {
+    path = (dir.path() / "missing" / "t.csv").string();
+    return true;
+  });
+  TableForm->NSave->Click();
+  ProcessEvents();
+  SetFileNameSource({});
+  ASSERT_EQ(Reports().Texts.size(), 1u);
+  EXPECT_NE(Reports().Texts.front().find("Нет такого файла или каталога"), std::string::npos) << Reports().Texts.front();
+  Reports().Clear();
 }
 
 }  // namespace
