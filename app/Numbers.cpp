@@ -8,7 +8,7 @@
 #include "app/Export.h"
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
-#include "model/KeyPoints.h"
+#include "model/KeyPointsLines.h"
 #include "model/ValueTable.h"
 #include "platform/Files.h"
 
@@ -50,7 +50,7 @@ int RunKeyPoints(const TCommandLine& line, const char* program) {
   std::string out;
   try {
     for (const std::string& text :
-         KeyPointsForScripts(TKeyPointsInput{p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC}))
+         KeyPointLines(TKeyPointsQuestion{p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC}, true))
       out += text + "\n";
   } catch (const std::bad_alloc&) {
     offscreen.Fail("не хватает памяти для ключевых точек");

@@ -5,7 +5,7 @@
 #include <exception>
 #include <optional>
 
-#include "model/KeyPoints.h"
+#include "model/KeyPointsLines.h"
 #include "model/NumericText.h"
 
 namespace {
@@ -72,7 +72,7 @@ const std::string& KeyPointsOf(const TPlotParams& p) {
   text.clear();
   try {
     for (const std::string& line :
-         KeyPointsForWindow(TKeyPointsInput{p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC}))
+         KeyPointLines(TKeyPointsQuestion{p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC}, false))
       text += (text.empty() ? "" : " ") + line;
   } catch (const std::exception&) {
     // A description without them rather than none.

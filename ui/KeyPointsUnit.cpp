@@ -8,7 +8,7 @@
 
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
-#include "model/KeyPoints.h"
+#include "model/KeyPointsLines.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
 
@@ -40,8 +40,8 @@ std::string KeyPointsText() {
   std::string text = "y = a4·x⁴ + a3·x³ + a·x² + b·x + c; a4 = " + v(p.CoefA4) + ", a3 = " + v(p.CoefA3) +
                      ", a = " + v(p.CoefA) + ", b = " + v(p.CoefB) + ", c = " + v(p.CoefC) + "\n\n";
   try {
-    for (const std::string& line : KeyPointsForWindow(TKeyPointsInput{p.XLeft, p.XRight, p.CoefA4, p.CoefA3,
-                                                                      p.CoefA, p.CoefB, p.CoefC}))
+    for (const std::string& line :
+         KeyPointLines(TKeyPointsQuestion{p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC}, false))
       text += line + "\n";
   } catch (const std::bad_alloc&) {
     text += "Не хватает памяти для вычисления ключевых точек.\n";
