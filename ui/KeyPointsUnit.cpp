@@ -1,6 +1,5 @@
 #include "ui/KeyPointsUnit.h"
 
-#include <bit>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -11,6 +10,7 @@
 #include "model/KeyPointsLines.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
+#include "ui/ProgramForms.h"
 
 TKeyPointsForm* KeyPointsForm = nullptr;
 
@@ -22,14 +22,6 @@ TFont TextFont() {
   font.Height = 13;
   font.Color = clWindowText;
   return font;
-}
-
-// What the key points depend on: the bounds and the coefficients, as bits.
-std::string KeyOf(const TPlotParams& p) {
-  std::string key;
-  for (const double v : {p.XLeft, p.XRight, p.CoefA4, p.CoefA3, p.CoefA, p.CoefB, p.CoefC})
-    key += std::to_string(std::bit_cast<std::uint64_t>(v)) + ",";
-  return key + std::to_string(static_cast<std::uint32_t>(DecimalSeparator()));
 }
 
 }  // namespace
@@ -75,9 +67,11 @@ TKeyPointsForm::TKeyPointsForm() {
 void TKeyPointsForm::FormResize(TObject*) { Text->SetBounds(0, 0, ClientWidth(), ClientHeight()); }
 
 void TKeyPointsForm::Follow() {
-  const std::string key = KeyOf(PlotParams);
+  // The stored values as bits, and the separator the numbers are written with.
+  TFailureKey key = PlotParamsKey();
+  key.push_back(static_cast<std::uint32_t>(DecimalSeparator()));
   if (key == shownKey_) return;
-  shownKey_ = key;
+  shownKey_ = std::move(key);
   Text->SetText(KeyPointsText());
 }
 

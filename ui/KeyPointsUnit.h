@@ -6,6 +6,7 @@
 
 #include "platform/Forms.h"
 #include "platform/Menus.h"
+#include "platform/Reports.h"
 #include "platform/Views.h"
 
 class TKeyPointsForm : public TForm {
@@ -21,7 +22,7 @@ class TKeyPointsForm : public TForm {
   void FormResize(TObject* Sender);
 
  private:
-  std::string shownKey_;
+  TFailureKey shownKey_;
 };
 
 extern TKeyPointsForm* KeyPointsForm;

@@ -13,18 +13,12 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Reports.h"
+#include "ui/ProgramForms.h"
 
 TTableForm* TableForm = nullptr;
 
 namespace {
 
-
-std::string ParamsText(const TPlotParams& p) {
-  std::string key;
-  for (const double v : {p.XLeft, p.XRight, p.XStep, p.CoefA, p.CoefB, p.CoefC, p.CoefA3, p.CoefA4})
-    key += std::to_string(std::bit_cast<std::uint64_t>(v)) + ",";
-  return key;
-}
 
 TFont TableFont() {
   TFont font;
@@ -81,9 +75,10 @@ void TTableForm::FormResize(TObject*) {
 }
 
 void TTableForm::Follow() {
-  const std::string key = ParamsText(PlotParams);
+  // The stored values as bits, as the failure memory keys them.
+  TFailureKey key = PlotParamsKey();
   if (key == shownKey_) return;
-  shownKey_ = key;
+  shownKey_ = std::move(key);
   // The view lets go of the old table first.
   Table->SetRows(0, nullptr);
   table_.reset();

@@ -8,6 +8,7 @@
 #include "model/ValueTable.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
+#include "platform/Reports.h"
 #include "platform/Views.h"
 
 class TTableForm : public TForm {
@@ -28,7 +29,7 @@ class TTableForm : public TForm {
 
  private:
   std::unique_ptr<TValueTable> table_;
-  std::string shownKey_;
+  TFailureKey shownKey_;
 };
 
 extern TTableForm* TableForm;

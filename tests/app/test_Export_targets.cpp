@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/FileTargets.h"
+#include "tests/support/RunProgram.h"
 #include "tests/support/ScratchDir.h"
 
 extern char** environ;
@@ -25,15 +26,8 @@ namespace {
 // output: true on exit 0; else false with the reason its message gives (or
 // all it said, where it said no such thing or did not exit 1).
 bool Export(const std::string& path, std::string& reason) {
-  std::vector<std::string> command;
-#ifdef POLYPLOT_EMULATOR
-  for (std::string words = POLYPLOT_EMULATOR; !words.empty();) {
-    const std::size_t bar = words.find('|');
-    command.push_back(words.substr(0, bar));
-    words = bar == std::string::npos ? std::string() : words.substr(bar + 1);
-  }
-#endif
-  for (const char* word : {POLYPLOT_PROGRAM, "--export", path.c_str(), "--plot", "grid"}) command.push_back(word);
+  std::vector<std::string> command =
+      run_program::Command({POLYPLOT_PROGRAM, "--export", path, "--plot", "grid"});
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -25,3 +25,16 @@ class TControlPanelTest : public TStartUpTest {
  protected:
   void SetUp() override;
 };
+
+class TButton;
+
+// The control panel after "запустить", under the decimal comma: the entry
+// buttons pressed as a user presses them.
+class TEntryStageTest : public TControlPanelTest {
+ protected:
+  void SetUp() override;
+  // Presses an enabled button and lets the program settle.
+  static void Press(TButton* button);
+  // The four entry buttons in their order, with the boxes as they are.
+  static void EnterAll();
+};

@@ -35,6 +35,23 @@ void TControlPanelTest::SetUp() {
   Reports().Clear();
 }
 
+void TEntryStageTest::SetUp() {
+  TControlPanelTest::SetUp();
+  SetDecimalSeparator(U',');
+  Form1->N2->Click();
+  ProcessEvents();
+}
+
+void TEntryStageTest::Press(TButton* button) {
+  ASSERT_TRUE(button->Enabled());
+  button->Click();
+  ProcessEvents();
+}
+
+void TEntryStageTest::EnterAll() {
+  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) Press(b);
+}
+
 int main(int argc, char** argv) {
   return RunOffscreenTests(argc, argv, [] { startSeparator = DecimalSeparator(); });
 }

@@ -30,6 +30,21 @@ inline std::string ReadAll(const fs::path& path) {
 
 // Runs a program with the environment changed as given (an empty value
 // unsets), its output in files of `dir`.
+// The command line that runs a program: a cross-built one through the
+// emulator that runs this test ("|" between the emulator's words).
+inline std::vector<std::string> Command(const std::vector<std::string>& args) {
+  std::vector<std::string> command;
+#ifdef POLYPLOT_EMULATOR
+  for (std::string words = POLYPLOT_EMULATOR; !words.empty();) {
+    const std::size_t bar = words.find('|');
+    command.push_back(words.substr(0, bar));
+    words = bar == std::string::npos ? std::string() : words.substr(bar + 1);
+  }
+#endif
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
 // What the program said, without the list of suppressions that the leak
 // checker of a sanitizer build adds at the end of every run.
 inline std::string WithoutLeakReport(std::string text) {
@@ -52,16 +67,7 @@ inline TRun Run(const std::vector<std::string>& args, const std::map<std::string
   }
   for (const auto& [name, value] : env)
     if (!value.empty()) envText.push_back(name + "=" + value);
-  std::vector<std::string> command;
-#ifdef POLYPLOT_EMULATOR
-  // A cross-built program runs through the emulator that runs this test.
-  for (std::string words = POLYPLOT_EMULATOR; !words.empty();) {
-    const std::size_t bar = words.find('|');
-    command.push_back(words.substr(0, bar));
-    words = bar == std::string::npos ? std::string() : words.substr(bar + 1);
-  }
-#endif
-  command.insert(command.end(), args.begin(), args.end());
+  const std::vector<std::string> command = Command(args);
   std::vector<char*> argv, envp;
   for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);

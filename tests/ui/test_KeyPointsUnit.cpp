@@ -14,26 +14,13 @@
 
 namespace {
 
-class KeyPointsWindowTest : public TControlPanelTest {
- protected:
-  void SetUp() override {
-    TControlPanelTest::SetUp();
-    SetDecimalSeparator(U',');
-    Form1->N2->Click();
-    ProcessEvents();
-  }
-  static void Press(TButton* button) {
-    ASSERT_TRUE(button->Enabled());
-    button->Click();
-    ProcessEvents();
-  }
-};
+using KeyPointsWindowTest = TEntryStageTest;
 
 bool Has(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
 TEST_F(KeyPointsWindowTest, TheInitialMinimumUnderTheCommaAndTheStoreFollowed) {
   EXPECT_FALSE(Form1->N10->Enabled());
-  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) Press(b);
+  EnterAll();
   ASSERT_TRUE(Form1->N10->Enabled());
   Form1->N10->Click();
   ProcessEvents();

@@ -22,22 +22,8 @@
 
 namespace {
 
-class ValueTableWindowTest : public TControlPanelTest {
+class ValueTableWindowTest : public TEntryStageTest {
  protected:
-  void SetUp() override {
-    TControlPanelTest::SetUp();
-    SetDecimalSeparator(U',');
-    Form1->N2->Click();
-    ProcessEvents();
-  }
-  static void Press(TButton* button) {
-    ASSERT_TRUE(button->Enabled());
-    button->Click();
-    ProcessEvents();
-  }
-  static void EnterAll() {
-    for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) Press(b);
-  }
   static std::uint64_t Bits(double v) { return std::bit_cast<std::uint64_t>(v); }
 };
 
