@@ -24,7 +24,9 @@
 #include <future>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -263,11 +265,20 @@ void EndWhenAsked() {
   }
 }
 
+// Under a limit on the address space, each thread's own malloc arena
+// would reserve 64 MB of it up front, what the windows then miss: the
+// threads share one arena instead.
+void OneArenaUnderAddressLimit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_AS, &r) == 0 && r.rlim_cur != RLIM_INFINITY) mallopt(M_ARENA_MAX, 1);
+}
+
 }  // namespace
 
 TApplication* Application = &theApplication;
 
 bool TApplication::Initialize(int& argc, char** argv) {
+  OneArenaUnderAddressLimit();
   SetupFloatingPoint();
   ReadDecimalSeparator();
   const std::string program = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "polyplot";
