@@ -14,14 +14,7 @@
 #include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
-
-namespace {
-
-void Settle() {
-  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
-}
-
-}  // namespace
+#include "ui/UserSteps.h"
 
 bool TOffscreenProgram::Start(const TExportRequest& request, const char* program, bool grid, bool plot) {
   request_ = &request;
@@ -49,31 +42,22 @@ bool TOffscreenProgram::Start(const TExportRequest& request, const char* program
     std::string reason;
     if (!ReadParamFile(request.paramsFile, file, reason)) return Fail("--params: " + reason);
     Form1->TakeParamFile(file);
-    Settle();
+    Application->ProcessMessages();
     return !Failed();
   }
   // The entries are read with "." as the separator; the labels of the
   // picture keep the locale's, as the window writes them.
   const char32_t separator = DecimalSeparator();
   SetDecimalSeparator(U'.');
-  TEdit* const edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4, Form1->Edit5,
-                          Form1->Edit6, Form1->Edit7, Form1->Edit8, Form1->Edit9};
-  for (std::size_t i = 0; i < request.texts.size(); ++i) {
-    if (request.texts[i]) {
-      edits[i]->SetText(*request.texts[i]);
-    } else {
-      // The panel's initial step is written with a comma.
-      std::string text = edits[i]->Text();
-      for (char& ch : text)
-        if (ch == ',') ch = '.';
-      edits[i]->SetText(text);
-    }
+  TUserSteps steps{.Texts = request.texts, .Stop = [this] { return Failed(); }};
+  // The panel's initial step is written with a comma.
+  if (!steps.Texts[3]) {
+    std::string text = Form1->Edit4->Text();
+    for (char& ch : text)
+      if (ch == ',') ch = '.';
+    steps.Texts[3] = text;
   }
-  for (TButton* button : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
-    button->Click();
-    Settle();
-    if (Failed()) return false;
-  }
+  if (!TakeUserSteps(steps)) return false;
   SetDecimalSeparator(separator);
   return true;
 }
@@ -107,26 +91,20 @@ int RunExport(const TExportRequest& request, const char* program) {
   const auto failed = [&] { return offscreen.Failed(); };
   std::vector<std::string>& reports = offscreen.Reports();
 
-  TForm* form = request.grid ? static_cast<TForm*>(Form2) : static_cast<TForm*>(Form3);
-  // The offscreen frame is the nominal one: the auto-scaled plot, which
-  // scales by the outer width, draws what the window of that client size
-  // draws with that frame.
-  const int frameW = form->Width() - form->ClientWidth();
-  const int frameH = form->Height() - form->ClientHeight();
-  // Sized while hidden, without its resize handler: the first show paints
-  // the whole client area, over anything drawn before it.
-  const TNotifyEvent onResize = form->OnResize;
-  form->OnResize = nullptr;
-  form->SetBounds(form->Left(), form->Top(), request.clientWidth + frameW, request.clientHeight + frameH);
-  form->OnResize = onResize;
-  // What a press of the plot button leaves in the window: its first show's
-  // paint fills the client area and draws it whole, over what the press
-  // drew. The show alone draws it once; its failure is reported as the
-  // press's is, the window having reported none before.
+  // What a press of the plot button leaves in the window, drawn once by its
+  // first show; its failure is reported as the press's is, the window having
+  // reported none before. The offscreen frame is the nominal one: the
+  // auto-scaled plot, which scales by the outer width, draws what the window
+  // of that client size draws with that frame.
   reports.clear();
-  form->Show();
-  Settle();
-  if (failed()) return 1;
+  const TUserSteps steps{.Enter = false,
+                         .Plot = request.grid ? TUserSteps::Grid : TUserSteps::Auto,
+                         .ClientWidth = request.clientWidth,
+                         .ClientHeight = request.clientHeight,
+                         .Draw = TUserSteps::FirstShow,
+                         .Stop = failed};
+  if (!TakeUserSteps(steps)) return 1;
+  TForm* form = PlotWindow(steps.Plot);
   if (form->ClientWidth() != request.clientWidth || form->ClientHeight() != request.clientHeight)
     return fail("окно получило рабочую область " + std::to_string(form->ClientWidth()) + "x" +
                 std::to_string(form->ClientHeight()) + " вместо " + std::to_string(request.clientWidth) + "x" +

@@ -27,7 +27,7 @@
 #include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
-#include "ui/helpUnit.h"
+#include "ui/UserSteps.h"
 
 namespace {
 
@@ -186,10 +186,6 @@ TCase RandomCase(TRandom& r, const std::string& name) {
 std::vector<std::string> gReports;
 std::vector<std::string> gLabels;
 
-void Settle() {
-  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
-}
-
 // FNV-1a over the image's pixel bytes, row by row.
 std::string HashImage(const QImage& image) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -222,38 +218,22 @@ std::string Hex(double v) {
   return text;
 }
 
-void Click(TButton* button) {
-  button->SetEnabled(true);
-  button->Click();
-  Settle();
-}
-
-void Resize(TForm* form, int clientW, int clientH) {
-  form->SetBounds(form->Left(), form->Top(), clientW + kFrameW, clientH + kFrameH);
-  Settle();
-}
-
 std::string RunCase(const TCase& c) {
   if (std::getenv("PLOT_HASHES_TRACE"))
     std::fprintf(stderr, "%s: %s %s %s %s %s %s %s %s %s %dx%d %dx%d\n", c.name.c_str(), c.scale.c_str(), c.xl.c_str(),
                  c.xr.c_str(), c.step.c_str(), c.a.c_str(), c.b.c_str(), c.c.c_str(), c.a3.c_str(), c.a4.c_str(), c.gridW,
                  c.gridH, c.autoW, c.autoH);
   // Sizes first: their passes draw the previous case and do not count.
-  Resize(Form2, c.gridW, c.gridH);
-  Resize(Form3, c.autoW, c.autoH);
+  TakeUserSteps({.Enter = false, .Plot = TUserSteps::Grid, .ClientWidth = c.gridW, .ClientHeight = c.gridH,
+                 .Draw = TUserSteps::NoDraw});
+  TakeUserSteps({.Enter = false, .Plot = TUserSteps::Auto, .ClientWidth = c.autoW, .ClientHeight = c.autoH,
+                 .Draw = TUserSteps::NoDraw});
   gReports.clear();
   gLabels.clear();
 
-  Form1->Edit7->SetText(c.scale);
-  Form1->Edit5->SetText(c.xl);
-  Form1->Edit6->SetText(c.xr);
-  Form1->Edit4->SetText(c.step);
-  Form1->Edit1->SetText(c.a);
-  Form1->Edit2->SetText(c.b);
-  Form1->Edit3->SetText(c.c);
-  Form1->Edit8->SetText(c.a3);
-  Form1->Edit9->SetText(c.a4);
-  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) Click(b);
+  // A refused entry leaves the buttons after it as they were: enabled,
+  // since the first case is entered whole.
+  TakeUserSteps({.Texts = {c.a, c.b, c.c, c.step, c.xl, c.xr, c.scale, c.a3, c.a4}});
   const TPlotParams& p = PlotParams;
   std::string line = c.name + "\tentry " + std::to_string(p.Scale);
   for (double v : {p.XLeft, p.XRight, p.XStep, p.CoefA, p.CoefB, p.CoefC, p.CoefA3, p.CoefA4}) line += " " + Hex(v);
@@ -261,14 +241,13 @@ std::string RunCase(const TCase& c) {
 
   const struct {
     const char* name;
-    TButton* button;
-    TForm* form;
-  } plots[] = {{"grid", Form1->Button1, Form2}, {"auto", Form1->Button2, Form3}};
+    TUserSteps::TPlot plot;
+  } plots[] = {{"grid", TUserSteps::Grid}, {"auto", TUserSteps::Auto}};
   for (const auto& plot : plots) {
     gReports.clear();
     gLabels.clear();
-    Click(plot.button);
-    line += std::string("\t") + plot.name + " " + HashImage(plot.form->Canvas()->Image()) + " [" +
+    TakeUserSteps({.Enter = false, .Plot = plot.plot});
+    line += std::string("\t") + plot.name + " " + HashImage(PlotWindow(plot.plot)->Canvas()->Image()) + " [" +
             Joined(gReports) + "] " + Joined(gLabels);
   }
   return line;
@@ -302,7 +281,7 @@ int main(int argc, char** argv) {
   CreateProgramForms();
   Form1->Show();
   Form1->N2->Click();
-  Settle();
+  Application->ProcessMessages();
 
   for (const TCase& c : FixedCases()) {
     std::printf("%s\n", RunCase(c).c_str());

@@ -34,7 +34,7 @@
 #include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
-#include "ui/helpUnit.h"
+#include "ui/UserSteps.h"
 
 namespace {
 
@@ -57,24 +57,10 @@ bool ReadSize(const char* text, int& v) {
   return true;
 }
 
-TEdit* EditNamed(const std::string& name) {
-  TEdit* const edits[] = {Form1->Edit1, Form1->Edit2, Form1->Edit3, Form1->Edit4, Form1->Edit5,
-                          Form1->Edit6, Form1->Edit7, Form1->Edit8, Form1->Edit9};
-  if (name.size() == 5 && name.compare(0, 4, "Edit") == 0 && name[4] >= '1' && name[4] <= '9')
-    return edits[name[4] - '1'];
-  return nullptr;
-}
-
-void Settle() {
-  for (int i = 0; i < 8; ++i) Application->ProcessMessages();
-}
-
-// False when the button is disabled (an entry before it was refused).
-bool Click(TButton* button) {
-  if (!button->Enabled()) return false;
-  button->Click();
-  Settle();
-  return true;
+// Edit1 .. Edit9 as 0 .. 8, else -1.
+int EditIndex(const std::string& name) {
+  if (name.size() == 5 && name.compare(0, 4, "Edit") == 0 && name[4] >= '1' && name[4] <= '9') return name[4] - '1';
+  return -1;
 }
 
 // The image's first `drawn` columns, then up to `width` the colour `rest`
@@ -123,10 +109,11 @@ int main(int argc, char** argv) {
   SetReportSink([](const std::string&, const std::string& text) { std::fprintf(stderr, "report: %s\n", text.c_str()); });
   CreateProgramForms();
   Form1->Show();
-  Settle();
+  Application->ProcessMessages();
   Form1->N2->Click();
-  Settle();
+  Application->ProcessMessages();
 
+  TUserSteps steps{.Plot = kind == "grid" ? TUserSteps::Grid : TUserSteps::Auto, .ClientWidth = cw, .ClientHeight = ch};
   bool again = false;
   for (int i = next; i < argc; ++i) {
     if (std::strcmp(argv[i], "--again") == 0) {
@@ -134,34 +121,21 @@ int main(int argc, char** argv) {
       continue;
     }
     const char* eq = std::strchr(argv[i], '=');
-    TEdit* edit = eq == nullptr ? nullptr : EditNamed(std::string(argv[i], static_cast<std::size_t>(eq - argv[i])));
-    if (edit == nullptr) return Usage();
-    edit->SetText(eq + 1);
+    const int edit = eq == nullptr ? -1 : EditIndex(std::string(argv[i], static_cast<std::size_t>(eq - argv[i])));
+    if (edit < 0) return Usage();
+    steps.Texts[static_cast<std::size_t>(edit)] = eq + 1;
   }
-  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
-    if (!Click(b)) {
-      std::fprintf(stderr, "plot_image: an entry button is disabled\n");
-      return 3;
-    }
-  }
-
-  TForm* form = Form2;
-  TButton* button = Form1->Button1;
   int drawn = cw;
-  if (kind == "grid") {
-    Form2->SetBounds(Form2->Left(), Form2->Top(), cw + kFrameW, ch + kFrameH);
-  } else {
-    form = Form3;
-    button = Form1->Button2;
-    Form3->SetBounds(Form3->Left(), Form3->Top(), outerW, ch + kFrameH);
-    drawn = std::min(cw, outerW - kFrameW);
+  if (kind == "auto") {
+    steps.ClientWidth = outerW - kFrameW;
+    drawn = std::min(cw, steps.ClientWidth);
   }
-  Settle();
-  if (!Click(button)) {
-    std::fprintf(stderr, "plot_image: the plot button is disabled\n");
+  if (!TakeUserSteps(steps)) {
+    std::fprintf(stderr, "plot_image: a button is disabled (an entry before it was refused)\n");
     return 3;
   }
-  if (again) button->Click();
+  TForm* form = PlotWindow(steps.Plot);
+  if (again) (steps.Plot == TUserSteps::Grid ? Form1->Button1 : Form1->Button2)->Click();
 
   const QImage image = form->Canvas()->Image().copy();
   if (image.height() != ch || image.width() < drawn) {
