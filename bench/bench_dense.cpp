@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     SetParams(8001);
     Form2->Show();
     Form3->Show();
-    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+    Application->ProcessMessages();
     const std::int64_t cores = DensePassWorkers();
     std::printf("worker threads: %lld (one per CPU the process may use but one), and the interface thread\n",
                 static_cast<long long>(cores));

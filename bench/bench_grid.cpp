@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     Form1->N2->Click();  // "запустить": the control panel moves beside the plots
     SetParams(8001, 16);
     Form2->Show();
-    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+    Application->ProcessMessages();
   };
   bench.check = [] { return CurveIsTheReference() ? "" : "the curve differs from the reference"; };
   return RunBenchMain(argc, argv, bench);

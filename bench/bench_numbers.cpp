@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
     SetParams(8001);
     PlotParams.Scale = 16;
     Form2->Show();
-    for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+    Application->ProcessMessages();
   };
   bench.check = [] {
     SetParams(8001);

@@ -384,8 +384,11 @@ int TApplication::Run() {
 }
 
 void TApplication::ProcessMessages() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Until a round handles nothing: what a handler posts (a paint, a queued
+  // report) runs in the next one. Nothing here waits.
+  QEventLoop loop;
+  do QCoreApplication::sendPostedEvents();
+  while (loop.processEvents(QEventLoop::AllEvents));
 }
 
 void TApplication::DestroyForms() {

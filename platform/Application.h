@@ -44,7 +44,7 @@ class TApplication : public TObject {
   // closes; SIGTERM, SIGINT and SIGHUP close it too, once the handler that
   // runs has returned (a dialog it waits on answered as cancelled).
   int Run();
-  // Handles pending events (tests).
+  // Handles events until none is pending, without waiting for more.
   void ProcessMessages();
 
   std::string Title;

@@ -12,7 +12,7 @@ TReportLog& Reports() {
 }
 
 void ProcessEvents() {
-  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  Application->ProcessMessages();
 }
 
 int RunOffscreenTests(int argc, char** argv, void (*atStart)()) {
