@@ -66,10 +66,8 @@ TEST_F(TAccessibilityTest, ThePlotWindowsDescribeWhatTheyShow) {
   SetDecimalSeparator(U',');
   Form1->Show();
   Form1->N2Click(Form1);
-  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3, Form1->Button1, Form1->Button2}) {
-    b->Click();
-    ProcessEvents();
-  }
+  ASSERT_TRUE(TakeUserSteps({.Plot = TUserSteps::Grid}));
+  ASSERT_TRUE(TakeUserSteps({.Enter = false, .Plot = TUserSteps::Auto}));
   const std::string common =
       ": y = a4·x⁴ + a3·x³ + a·x² + b·x + c; a4 = 0, a3 = 0, a = 1, b = 1, c = 1; x от -4 до 4, шаг 0,001";
   struct Row {

@@ -106,10 +106,7 @@ class PicturesTest : public TStartUpTest {
     ProcessEvents();
     Form1->N2->Click();  // "запустить"
     ProcessEvents();
-    for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
-      b->Click();
-      ProcessEvents();
-    }
+    EnterAll();
     Reports().Clear();
   }
   void Variant1() {

@@ -253,15 +253,8 @@ class DrawAutoPlotTest : public TStartUpTest {
 TEST_F(DrawAutoPlotTest, InitialEntriesThroughTheControlPanel) {
   Store(Params{0, 0, 0, 0, 0, 0, 0, 0});
   Form1->N2->Click();
-  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) {
-    ASSERT_TRUE(b->Enabled());
-    b->Click();
-    ProcessEvents();
-  }
-  ASSERT_TRUE(Form1->Button2->Enabled());
+  ASSERT_TRUE(TakeUserSteps({.Plot = TUserSteps::Auto}));
   EXPECT_EQ(Bits(PlotParams.XStep), Bits(ref::kInitialParams.h));
-  Form1->Button2->Click();
-  ProcessEvents();
   EXPECT_TRUE(Reports().Texts.empty());
   ASSERT_TRUE(Form3->Visible());
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ReportLog.h"
+#include "ui/UserSteps.h"
 
 // Destroys the program's forms, if any, and creates Form1 .. Form4 anew in the
 // program's order, as start-up does: all hidden at their start bounds, the
@@ -28,6 +29,10 @@ class TControlPanelTest : public TStartUpTest {
 
 class TButton;
 
+// The four entry buttons pressed in their order with the boxes as they are,
+// as a user presses them; a disabled one fails the test.
+void EnterAll();
+
 // The control panel after "запустить", under the decimal comma: the entry
 // buttons pressed as a user presses them.
 class TEntryStageTest : public TControlPanelTest {
@@ -35,6 +40,4 @@ class TEntryStageTest : public TControlPanelTest {
   void SetUp() override;
   // Presses an enabled button and lets the program settle.
   static void Press(TButton* button);
-  // The four entry buttons in their order, with the boxes as they are.
-  static void EnterAll();
 };

@@ -48,9 +48,7 @@ void TEntryStageTest::Press(TButton* button) {
   ProcessEvents();
 }
 
-void TEntryStageTest::EnterAll() {
-  for (TButton* b : {Form1->Button6, Form1->Button5, Form1->Button4, Form1->Button3}) Press(b);
-}
+void EnterAll() { ASSERT_TRUE(TakeUserSteps({})) << "an entry button is disabled"; }
 
 int main(int argc, char** argv) {
   return RunOffscreenTests(argc, argv, [] { startSeparator = DecimalSeparator(); });

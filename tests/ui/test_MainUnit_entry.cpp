@@ -204,7 +204,7 @@ TEST_F(EntryButtonsTest, FullStopSeparatorRefusesTheInitialStep) {
 
 TEST_F(EntryButtonsTest, PressingAgainOverwritesOnlyItsOwnFields) {
   TForm1* f = Form1;
-  for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
+  EnterAll();
   ASSERT_TRUE(Reports().Texts.empty());
   const TStore full = StoreOf(PlotParams);
   const TEnabled all{true, true, true, true, true, true};
@@ -258,7 +258,7 @@ TEST_F(EntryButtonsTest, RefusedBoundKeepsTheStepButtonDisabled) {
 // The pictures themselves belong to the plot windows' own tests.
 TEST_F(EntryButtonsTest, PlotButtonsShowTheirWindowBehindThePanel) {
   TForm1* f = Form1;
-  for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
+  EnterAll();
   Press(f->Button1);
   EXPECT_TRUE(Form2->Visible());
   EXPECT_TRUE(Form1->InFront());

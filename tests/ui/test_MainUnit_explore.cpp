@@ -89,8 +89,7 @@ class ExploreTest : public TControlPanelTest {
     Form1->N2->Click();
     ProcessEvents();
     SetDecimalSeparator(U',');
-    TForm1* f = Form1;
-    for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
+    EnterAll();
     Reports().Clear();
   }
   void TearDown() override {
@@ -107,9 +106,7 @@ class ExploreTest : public TControlPanelTest {
     ProcessEvents();
     SetDecimalSeparator(U',');
     Form1->TakeParamFile({{}, texts});
-    TForm1* f = Form1;
-    for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
-    Press(grid ? f->Button1 : f->Button2);
+    EXPECT_TRUE(TakeUserSteps({.Plot = grid ? TUserSteps::Grid : TUserSteps::Auto}));
     return grid ? PictureOf(Form2) : PictureOf(Form3);
   }
 };
@@ -209,8 +206,7 @@ TEST_F(ExploreTest, ArrowKeysStepTheLastDigitAndStoreTheGroup) {
     EXPECT_EQ(edit->Text(), row.expected);
     // Stored as the group's button stores it.
     const auto stepped = StoreBits();
-    TForm1* f = Form1;
-    for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
+    EnterAll();
     EXPECT_EQ(StoreBits(), stepped);
     EXPECT_EQ(Form1->UndoCount(), undo + 1);
     EXPECT_TRUE(Reports().Texts.empty());
@@ -372,8 +368,7 @@ TEST_F(ExploreTest, SavedFileOpensToTheSameBits) {
     Form1->N2->Click();
     SetDecimalSeparator(U',');
     Form1->TakeParamFile({{}, row.texts});
-    TForm1* f = Form1;
-    for (TButton* b : {f->Button6, f->Button5, f->Button4, f->Button3}) Press(b);
+    EnterAll();
     ASSERT_TRUE(Reports().Texts.empty()) << Reports().Texts.front();
     const auto stored = StoreBits();
     SetFileNameSource([&](const TFileQuestion& q, std::string& answer) {
