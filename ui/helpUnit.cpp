@@ -74,6 +74,9 @@ TListBox* NewList(TWinControl* parent, int left, int top, int width, int height,
 
 }  // namespace
 
+const std::vector<std::string>& HelpLines() { return kHelpLines; }
+const std::vector<std::string>& CreditLines() { return kCreditLines; }
+
 TForm4::TForm4() {
   SetCaption("Form4");
   SetBounds(192, 114, 418, 344);

@@ -1,5 +1,8 @@
 #pragma once
 // The help window: the help text or the author credits.
+#include <string>
+#include <vector>
+
 #include "platform/Forms.h"
 
 class TForm4 : public TForm {
@@ -8,5 +11,9 @@ class TForm4 : public TForm {
   TListBox* ListBox1;
   TListBox* ListBox2;
 };
+
+// What the two lists show, line by line.
+const std::vector<std::string>& HelpLines();
+const std::vector<std::string>& CreditLines();
 
 extern TForm4* Form4;

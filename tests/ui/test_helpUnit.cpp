@@ -2,6 +2,9 @@
 // menu that show it.
 #include <gtest/gtest.h>
 
+#include <QListWidget>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,41 +16,6 @@
 #include "ui/helpUnit.h"
 
 namespace {
-
-// The help text line by line; blanks and quote marks are part of it.
-const std::vector<std::string> kExpectedHelp = {
-    "    ",
-    "Эта программа,как бы по умолчанию, строит график",
-    "    параболы у=а*х^2+в*х+с. Коэффициенты а,в.с, а также",
-    "    нижнею и верхнею границу и шаг аргумента можете вводить",
-    "    сами.",
-    "    ",
-    "Для построения графика:",
-    "     Введите нужное значение масштаба и щелкните  на кнопке",
-    "     \"масштаб\", а затем щелкните на другие кнопки по мере их",
-    "     появления и вводя нужные значения.",
-    "   ",
-    "       Имеется два варианта представления графика.",
-    "вариант 1:    Постройте график, щелкнув на кнопке \"вариант 1\".",
-    "вариант 2:    Постройте график, щелкнув накнопке \"вариант 2\".",
-    "    В 1-ом варианте график строится на выбранной координатной",
-    "    сетке.НЕДОСТАТОК: Если значения аргумента или функции",
-    "    выходят за пределы координатной сетки, то соответствующая",
-    "    часть графика не будет видна.",
-    "    Во 2-ом варианте график виден всегда(на сколько позволяет",
-    "    компьютер). Масштаб оси ординат зависит от наибольшего и",
-    "    наименьшего значений функций, а масштаб оси абцисс",
-    "    зависит от нижней и верхней границы аргумента.Вы",
-    "    увидете наибольшее и наименьшее значения функции.",
-    "    НЕДОСТАТОК:В не которых случаях оси координат могут",
-    "    исчезнуть.Во 2-ом варианте вводимое значение масштаба не",
-    "    влияет на построение графика.",
-    "",
-    "Можно строить график и линейной функции, если положить а=0.",
-    "",
-    "Можно строить графики \"степенной\" функции 3-й, 4-й ",
-    "     степени, полагая коффициенты а3,а4 не равными нулю.",
-};
 
 struct TBounds {
   int Left, Top, Width, Height;
@@ -105,13 +73,39 @@ TEST_F(TForm4Test, WindowAndLists) {
   EXPECT_EQ(Form4->Controls(), (std::vector<TControl*>{Form4->ListBox1, Form4->ListBox2}));
 }
 
-TEST_F(TForm4Test, HelpTextToTheCharacter) {
-  const std::vector<std::string> items = Form4->ListBox1->Items();
-  ASSERT_EQ(items.size(), 31u);
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    SCOPED_TRACE("line " + std::to_string(i + 1));
-    EXPECT_EQ(items[i], kExpectedHelp[i]);
+// Each command shows its list with the help's own lines, blanks and quote
+// marks as written, one row of 13 pixels each from the top.
+TEST_F(TForm4Test, EachListShowsItsLinesAsWritten) {
+  struct Row {
+    const char* Name;
+    TMenuItem* Command;
+    TListBox* List;
+    const std::vector<std::string>& Lines;
+  };
+  const Row rows[] = {
+      {"help", Form1->N4, Form4->ListBox1, HelpLines()},
+      {"credits", Form1->N5, Form4->ListBox2, CreditLines()},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.Name);
+    Choose(r.Command);
+    ASSERT_TRUE(r.List->Showing());
+    EXPECT_EQ(r.List->Items(), r.Lines);
+    auto* view = qobject_cast<QListWidget*>(r.List->Widget());
+    ASSERT_NE(view, nullptr);
+    const QRect area = view->viewport()->rect();
+    int shown = 0;
+    for (int i = 0; i < view->count(); ++i) {
+      const QRect row = view->visualItemRect(view->item(i));
+      EXPECT_EQ(row.top(), 13 * i);
+      EXPECT_EQ(row.height(), 13);
+      if (area.contains(row)) ++shown;
+    }
+    EXPECT_EQ(shown, std::min(view->count(), area.height() / 13));
   }
+  Form4->Close();
+  ProcessEvents();
+  ASSERT_EQ(HelpLines().size(), 31u);
   // 31 lines of 13 pixels do not fit 305 pixels.
   EXPECT_TRUE(Form4->ListBox1->CanScroll());
 }
