@@ -23,8 +23,6 @@
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
 #include "platform/Application.h"
-#include "plot/CetUnit.h"
-#include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 #include "ui/UserSteps.h"

@@ -30,8 +30,6 @@
 #include <string>
 
 #include "platform/Application.h"
-#include "plot/CetUnit.h"
-#include "plot/GrUnit.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 #include "ui/UserSteps.h"
