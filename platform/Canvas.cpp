@@ -10,10 +10,10 @@
 
 namespace {
 
-TRasterRect ToRaster(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+TRect ToRaster(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
-void TouchDrawn(TCanvas::Impl& d, const TRasterRect& drawn) {
-  if (!drawn.Empty()) d.Touch(drawn.left, drawn.top, drawn.right, drawn.bottom);
+void TouchDrawn(TCanvas::Impl& d, const TRect& drawn) {
+  if (!drawn.Empty()) d.Touch(drawn.Left, drawn.Top, drawn.Right, drawn.Bottom);
 }
 
 }  // namespace
@@ -193,13 +193,13 @@ void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
   if (n == 0) return;
   const TRasterView view = d.View();
   for (int k = 0; k < n; ++k) {
-    const TRasterRect drawn = raster::SetPixel(view, ToRaster(rects[k]), x, y, ToPixel(color));
+    const TRect drawn = raster::SetPixel(view, ToRaster(rects[k]), x, y, ToPixel(color));
     if (drawn.Empty()) continue;
     if (!d.inPaint) {
-      if (d.dirty && drawn.left >= d.dirtyL && drawn.left < d.dirtyR && drawn.top >= d.dirtyT &&
-          drawn.top < d.dirtyB)
+      if (d.dirty && drawn.Left >= d.dirtyL && drawn.Left < d.dirtyR && drawn.Top >= d.dirtyT &&
+          drawn.Top < d.dirtyB)
         return;
-      d.Touch(drawn.left, drawn.top, drawn.right, drawn.bottom);
+      d.Touch(drawn.Left, drawn.Top, drawn.Right, drawn.Bottom);
     }
     return;
   }

@@ -86,7 +86,7 @@ struct TForm::Impl {
   QMargins Frame(bool* known = nullptr) const;
   // Where the window goes: the outer bounds asked, moved just enough to lie
   // inside the screen's available area.
-  TScreenRect Reachable() const;
+  TRect Reachable() const;
   int MenuHeight() const;
   int ClientW() const;
   int ClientH() const;

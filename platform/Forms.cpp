@@ -29,7 +29,7 @@ TWindowStack<TForm>& Stack() {
   return stack;
 }
 
-TScreenRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+TRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
 // The stack as it stands now, in the order of Stack().BackToFront().
 TStackSnapshot StackNow() {
@@ -47,7 +47,7 @@ void InvalidateUncovered(const TStackSnapshot& before) {
   const std::vector<TForm*>& forms = Stack().BackToFront();
   for (std::size_t i = 0; i < forms.size(); ++i) {
     QRegion region;
-    for (const TScreenRect& r : uncovered[i]) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const TRect& r : uncovered[i]) region += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     if (!region.isEmpty()) forms[i]->impl()->InvalidateRegion(region);
   }
 }
@@ -260,8 +260,8 @@ QRect TForm::Impl::ScreenClient() const {
                ClientH());
 }
 
-TScreenRect TForm::Impl::Reachable() const {
-  const TScreenRect asked{left, top, left + width, top + height};
+TRect TForm::Impl::Reachable() const {
+  const TRect asked{left, top, left + width, top + height};
   // Offscreen has no screen a user could not reach.
   if (NoWindowSystem()) return asked;
   QScreen* screen = QGuiApplication::screenAt(QPoint(left + width / 2, top + height / 2));
@@ -277,8 +277,8 @@ void TForm::Impl::Apply(bool handlers) {
   frameKnown = known;
   frameGeneration = ManagerGeneration();
   // The record keeps the bounds asked; the window goes where it can be reached.
-  const TScreenRect place = Reachable();
-  const QRect g(place.left + frameUsed.left(), place.top + frameUsed.top(),
+  const TRect place = Reachable();
+  const QRect g(place.Left + frameUsed.left(), place.Top + frameUsed.top(),
                 std::max(1, width - frameUsed.left() - frameUsed.right()),
                 std::max(1, height - frameUsed.top() - frameUsed.bottom()));
   requested = g;
