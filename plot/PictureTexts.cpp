@@ -116,7 +116,8 @@ TPictureTexts PictureTexts(TPlotKind kind) {
       case TPictureStep::Copy: return "Не удалось скопировать рисунок: " + PictureReason(error);
       case TPictureStep::Save: return "Не удалось сохранить рисунок в файл «" + file + "»: " + PictureReason(error);
       case TPictureStep::StartPrint:
-        return file.empty() ? std::string("Не удалось начать печать") : "Не удалось начать печать в файл «" + file + "»";
+        return file.empty() ? std::string("Не удалось начать печать")
+                            : "Не удалось начать печать в файл «" + file + "»";
       case TPictureStep::Print: break;
     }
     return error.memory ? "Не удалось напечатать рисунок: " + PictureReason(error) : "Не удалось напечатать рисунок";
