@@ -47,9 +47,8 @@ struct TForm::Impl {
   FormWidget* window = nullptr;
   ClientArea* client = nullptr;
   QMenuBar* menuBar = nullptr;
-  // The menu the form owns, and the one its Menu() gives (platform/Menus.h).
+  // The form's main menu, made by Menu() (platform/Menus.h).
   std::unique_ptr<TObject> menu;
-  TObject* activeMenu = nullptr;
 
   // Outer bounds, frame included: the record the window follows.
   int left = 0, top = 0, width = 320, height = 240;

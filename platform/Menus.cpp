@@ -12,8 +12,9 @@
 #include "platform/QtBridge.h"
 
 TMainMenu* TForm::Menu() {
-  if (impl_->activeMenu == nullptr) new TMainMenu(this);
-  return static_cast<TMainMenu*>(impl_->activeMenu);
+  // The form owns its menu; the menu bar is its window's.
+  if (impl_->menu == nullptr) impl_->menu.reset(new TMainMenu(this));
+  return static_cast<TMainMenu*>(impl_->menu.get());
 }
 
 TMainMenu::TMainMenu(TForm* form) : form_(form) {
@@ -22,16 +23,9 @@ TMainMenu::TMainMenu(TForm* form) : form_(form) {
     d->menuBar = new QMenuBar(d->window);
     d->menuBar->setNativeMenuBar(false);
   }
-  // The form owns its menu, as it owns its controls.
-  if (d->menu == nullptr) d->menu.reset(this);
-  d->activeMenu = this;
 }
 
-TMainMenu::~TMainMenu() {
-  TForm::Impl* d = form_->impl();
-  if (d->activeMenu == static_cast<TObject*>(this)) d->activeMenu = nullptr;
-  if (d->menu.get() == static_cast<TObject*>(this)) (void)d->menu.release();
-}
+TMainMenu::~TMainMenu() = default;
 
 namespace {
 void MenuChanged(TForm* form) {

@@ -75,9 +75,9 @@ class TPointerReadout {
   void Key(TReadoutKey key);
   void Hide();
 
-  struct Impl;
-
  private:
-  // Owned by the form's window, so that it goes with it (and then tells).
+  // Owned by the form's window, so that it goes with it (and then tells);
+  // deleting the readout deletes it too.
+  struct Impl;
   Impl* impl_;
 };
