@@ -15,6 +15,7 @@
 #include "platform/CanvasImpl.h"
 #include "platform/Dispatch.h"
 #include "platform/FormImpl.h"
+#include "platform/QtBridge.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowStack.h"
 
@@ -194,20 +195,9 @@ void ClientArea::paintEvent(QPaintEvent* e) {
     return;
   }
   unpainted = false;
-  TCanvas::Impl* c = form->Canvas()->impl();
-  const QRect inImage(0, 0, c->width, c->height);
-  if (c->imagePending) {
-    // Nothing drawn yet: the image would be all one colour.
-    painter.setClipRegion(e->region().intersected(inImage));
-    painter.fillRect(inImage, QColor::fromRgb(ToPixel(c->pendingFill)));
-    painter.setClipping(false);
-  } else {
-    const QImage& image = c->image;
-    for (const QRect& r : e->region()) {
-      const QRect a = r.intersected(inImage);
-      if (!a.isEmpty()) painter.drawImage(a.topLeft(), image, a);
-    }
-  }
+  const TCanvasSurface c(*form->Canvas());
+  const QRect inImage(0, 0, c.Width(), c.Height());
+  c.Show(painter, e->region());
   // Beyond the image (for a moment while a size changes): the window colour.
   const QRegion rest = e->region().subtracted(QRegion(inImage));
   if (!rest.isEmpty()) {
@@ -394,14 +384,14 @@ void TForm::Impl::LayoutChildren() {
 }
 
 void TForm::Impl::HandleClientSize(bool handlers) {
-  TCanvas::Impl* c = form->Canvas()->impl();
+  TCanvasSurface c(*form->Canvas());
   const int w = ClientW();
   const int h = ClientH();
-  if (c->width == w && c->height == h) return;
+  if (c.Width() == w && c.Height() == h) return;
   // Under north-west gravity the window system exposes what a grow adds.
   if (window->isVisible())
-    expectedExpose += QRegion(0, 0, w, h).subtracted(QRegion(0, 0, c->width, c->height));
-  c->Resize(w, h, form->Color());
+    expectedExpose += QRegion(0, 0, w, h).subtracted(QRegion(0, 0, c.Width(), c.Height()));
+  c.Resize(w, h, form->Color());
   if (created && handlers) {
     ++resizePasses;
     Dispatch(THandlerKind::Resize, form, form->OnResize, form);
@@ -427,24 +417,24 @@ void TForm::Impl::PostPaint() {
 void TForm::Impl::RunPaint() {
   paintPosted = false;
   if (destroying || window == nullptr || !window->isVisible()) return;  // waits for the show
-  TCanvas::Impl* c = form->Canvas()->impl();
-  if (c->inPaint) {
+  TCanvasSurface c(*form->Canvas());
+  if (c.InPaint()) {
     // A paint of this window is still running further down the stack.
     PostPaint();
     return;
   }
-  const QRegion region = pending.intersected(QRect(0, 0, c->width, c->height));
+  const QRegion region = pending.intersected(QRect(0, 0, c.Width(), c.Height()));
   pending = QRegion();
   if (region.isEmpty()) return;
-  c->BeginPaint(region);
+  c.BeginPaint(region);
   ++paintPasses;
   // The fill may need the image made: where its memory cannot be had, the
   // pass is refused as a handler's failure is.
-  Dispatch(THandlerKind::Paint, form, [this, c, &region](TObject* sender) {
-    c->FillRegion(region, form->Color());
+  Dispatch(THandlerKind::Paint, form, [this, &c, &region](TObject* sender) {
+    c.FillRegion(region, form->Color());
     if (form->OnPaint) form->OnPaint(sender);
   }, form);
-  c->EndPaint();
+  c.EndPaint();
   PublishPasses(window, paintPasses, resizePasses);
   client->update(region);
   if (!pending.isEmpty()) PostPaint();
@@ -482,8 +472,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   d.window = static_cast<FormWidget*>(widget_);
   d.client = new ClientArea(this, d.window);
   HookInput(d.client);
-  canvas_.impl()->window = d.window;
-  canvas_.impl()->client = d.client;
+  TCanvasSurface(canvas_).Attach(d.window, d.client);
   color_ = clBtnFace;
   canvas_.Brush.Color = color_;
   canvas_.Font = font_;
@@ -507,8 +496,7 @@ TForm::~TForm() {
   impl_->menu.reset();
   impl_->window->form = nullptr;
   impl_->client->form = nullptr;
-  canvas_.impl()->window = nullptr;
-  canvas_.impl()->client = nullptr;
+  TCanvasSurface(canvas_).Attach(nullptr, nullptr);
   delete widget_;
   widget_ = nullptr;
   Stack().Remove(this);
@@ -546,7 +534,7 @@ void TForm::SetColor(TColor color) {
   QPalette pal = impl_->client->palette();
   pal.setColor(QPalette::Window, ToQColor(color));
   impl_->client->setPalette(pal);
-  if (!impl_->created) canvas_.impl()->FillRegion(QRect(0, 0, ClientWidth(), ClientHeight()), color);
+  if (!impl_->created) TCanvasSurface(canvas_).FillRegion(QRect(0, 0, ClientWidth(), ClientHeight()), color);
   Invalidate();
 }
 
