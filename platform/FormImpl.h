@@ -121,3 +121,13 @@ extern TForm* gMainForm;
 // Offscreen or minimal: no window system that maps, exposes or places
 // windows, so uncovering is emulated and the nominal frame holds.
 bool NoWindowSystem();
+
+// What the units after Forms ask of a form's window.
+// The form's menu bar, made at the first ask (platform/Menus.h fills it).
+QMenuBar* FormMenuBar(TForm* form);
+// The menu bar changed: the client area goes below it at its new height.
+void FormMenuChanged(TForm* form);
+// Part of the client area that the window system is about to expose while
+// the form's picture there is unchanged (client coordinates): no paint is
+// asked for it.
+void ExpectExpose(TForm* form, const QRegion& region);

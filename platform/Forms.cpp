@@ -609,3 +609,22 @@ void TForm::DoCreate() {
 
 QWidget* TForm::ClientWidget() const { return impl_->client; }
 QWidget* TForm::Window() const { return impl_->window; }
+
+QMenuBar* FormMenuBar(TForm* form) {
+  TForm::Impl* d = form->impl();
+  if (d->menuBar == nullptr) {
+    d->menuBar = new QMenuBar(d->window);
+    d->menuBar->setNativeMenuBar(false);
+  }
+  return d->menuBar;
+}
+
+void FormMenuChanged(TForm* form) {
+  TForm::Impl* d = form->impl();
+  if (d->MenuHeight() != d->client->y()) {
+    d->LayoutChildren();
+    d->HandleClientSize();
+  }
+}
+
+void ExpectExpose(TForm* form, const QRegion& region) { form->impl()->expectedExpose += region; }

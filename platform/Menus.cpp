@@ -17,35 +17,18 @@ TMainMenu* TForm::Menu() {
   return static_cast<TMainMenu*>(impl_->menu.get());
 }
 
-TMainMenu::TMainMenu(TForm* form) : form_(form) {
-  TForm::Impl* d = form->impl();
-  if (d->menuBar == nullptr) {
-    d->menuBar = new QMenuBar(d->window);
-    d->menuBar->setNativeMenuBar(false);
-  }
-}
+TMainMenu::TMainMenu(TForm* form) : form_(form) { FormMenuBar(form); }
 
 TMainMenu::~TMainMenu() = default;
 
-namespace {
-void MenuChanged(TForm* form) {
-  TForm::Impl* d = form->impl();
-  if (d->MenuHeight() != d->client->y()) {
-    d->LayoutChildren();
-    d->HandleClientSize();
-  }
-}
-}  // namespace
-
 TMenuItem* TMainMenu::Add(const std::string& caption) {
-  TForm::Impl* d = form_->impl();
-  QMenu* menu = d->menuBar->addMenu(PlainCaption(caption));
+  QMenu* menu = FormMenuBar(form_)->addMenu(PlainCaption(caption));
   auto* item = new TMenuItem(form_, caption, menu, menu->menuAction());
   items_.emplace_back(item);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [item] {
     if (item->OnClick) Dispatch(THandlerKind::Menu, item->form_, item->OnClick, item);
   });
-  MenuChanged(form_);
+  FormMenuChanged(form_);
   return item;
 }
 

@@ -284,7 +284,7 @@ struct TPointerReadout::Impl final : QObject {
     if (!label->isVisible()) return;
     const QWidget* client = form->ClientWidget();
     const QRect onClient(client->mapFromGlobal(label->geometry().topLeft()), label->size());
-    form->impl()->expectedExpose += onClient.intersected(client->rect());
+    ExpectExpose(form, onClient.intersected(client->rect()));
   }
 
   void Show(const std::optional<TReading>& reading) {
