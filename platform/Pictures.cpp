@@ -20,8 +20,8 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -29,6 +29,7 @@
 #include "model/Errors.h"
 #include "platform/Canvas.h"
 #include "platform/Dispatch.h"
+#include "platform/Files.h"
 #include "platform/QtBridge.h"
 
 namespace {

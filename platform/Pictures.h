@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 
-#include "platform/Files.h"
 #include "platform/Forms.h"
 
 // What stopped a picture on its way out: no memory for the picture or its
