@@ -12,6 +12,7 @@
 #include "platform/Pictures.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
+#include "plot/PictureTexts.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 #include "ui/UserSteps.h"
@@ -109,9 +110,9 @@ int RunExport(const TExportRequest& request, const char* program) {
     return fail("окно получило рабочую область " + std::to_string(form->ClientWidth()) + "x" +
                 std::to_string(form->ClientHeight()) + " вместо " + std::to_string(request.clientWidth) + "x" +
                 std::to_string(request.clientHeight));
-  std::string reason;
-  if (!WritePicturePng(form, request.file, reason))
-    return fail("не удалось записать «" + request.file + "»: " + reason);
+  TPictureError error;
+  if (!WritePicturePng(form, request.file, error))
+    return fail("не удалось записать «" + request.file + "»: " + PictureReason(error));
   DestroyProgramForms();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/KeyPointsLines.h"
+#include "model/SystemReason.h"
 #include "model/ValueTable.h"
 #include "platform/Files.h"
 
@@ -22,9 +23,9 @@ int RunTable(const TCommandLine& line, const char* program) {
     const std::uint64_t rows = table.GoodRows();
     csv.reserve(csv.size() + rows * 48);
     for (std::uint64_t k = 0; k < rows; ++k) csv += CsvRow(table.Row(k)) + "\n";
-    std::string reason;
-    if (!WriteFileSafely(line.tableFile, csv, reason)) {
-      offscreen.Fail("не удалось записать " + QuotedValue(line.tableFile) + ": " + reason);
+    int error = 0;
+    if (!WriteFileSafely(line.tableFile, csv, error)) {
+      offscreen.Fail("не удалось записать " + QuotedValue(line.tableFile) + ": " + SystemReason(error));
       return 1;
     }
     if (!table.Failure().empty()) {
@@ -59,9 +60,9 @@ int RunKeyPoints(const TCommandLine& line, const char* program) {
     offscreen.Fail(ReportText(error.Message));
     return 1;
   }
-  std::string reason;
-  if (!WriteFileSafely("-", out, reason)) {
-    offscreen.Fail("не удалось вывести ключевые точки: " + reason);
+  int error = 0;
+  if (!WriteFileSafely("-", out, error)) {
+    offscreen.Fail("не удалось вывести ключевые точки: " + SystemReason(error));
     return 1;
   }
   return 0;

@@ -1,20 +1,101 @@
 // The canvas: plain code on the pixels of the window's image, clipped to the
 // client area (and to the region being painted), in 64-bit coordinates.
+#include "platform/CanvasImpl.h"
+
 #include <QFontMetrics>
+#include <QImage>
 #include <QMetaObject>
 #include <QPainter>
+#include <QRect>
+#include <QRegion>
+#include <QWidget>
 #include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
-#include "platform/CanvasImpl.h"
+#include "model/Errors.h"
+#include "platform/QtBridge.h"
+#include "platform/Raster.h"
+
+// The canvas's image and its drawing state.
+struct TCanvas::Impl {
+  const TObject* owner = nullptr;  // a handle for the dispatcher, never looked into
+  // The window the canvas is shown in, and the widget that shows the image.
+  QWidget* window = nullptr;
+  QWidget* client = nullptr;
+  // Text cells as the font engine drew them (brush behind, glyphs in the
+  // font colour), by font, colours and text: the labels of a plot are the
+  // same at every pass, and drawing them anew costs more than the curve.
+  std::unordered_map<std::string, QImage> textCells;
+  // The image of the client size, made on first use in the colour of the
+  // last Resize: a hidden window's (three of four at start-up) costs
+  // nothing until the window is drawn or shown.
+  QImage image;
+  bool imagePending = false;
+  TColor pendingFill = clWhite;
+  QImage& Image() {
+    if (imagePending) MakeImage();
+    return image;
+  }
+  void MakeImage();
+  // The image's pixels, fetched through a full detach once after every time
+  // Qt may have read or cached the image (a detach per pixel costs more
+  // than the pixel).
+  std::uint32_t* bits = nullptr;
+  qsizetype stride = 0;
+  mutable bool writable = false;
+  std::uint32_t* Bits() {
+    if (imagePending) MakeImage();
+    if (!writable || !image.isDetached()) {
+      bits = reinterpret_cast<std::uint32_t*>(image.bits());
+      if (bits == nullptr) {
+        // The detach from a copy that someone keeps found no memory for its
+        // own copy, and Qt left the image null: what it showed is lost, and
+        // an image of one colour is made again when there is memory.
+        image = QImage();
+        imagePending = true;
+        throw Exception(NoMemoryForPicture(std::max(1, width), std::max(1, height)));
+      }
+      stride = image.bytesPerLine() / 4;
+      writable = true;
+    }
+    return bits;
+  }
+  TRasterView View() { return {Bits(), width, height, static_cast<std::ptrdiff_t>(stride)}; }
+  int width = 0;
+  int height = 0;
+  TCoord penX = 0;
+  TCoord penY = 0;
+  bool inPaint = false;
+  std::vector<QRect> paintRects;  // the region being painted
+  // Drawn outside a paint handler since the last flush to the screen.
+  bool dirty = false;
+  int dirtyL = 0, dirtyT = 0, dirtyR = 0, dirtyB = 0;
+  bool flushPosted = false;
+
+  // Replaces the image by one of the given size in the given colour.
+  void Resize(int w, int h, TColor fill);
+  void FillRegion(const QRegion& region, TColor color);
+  void BeginPaint(const QRegion& region);
+  void EndPaint();
+  bool Drawable() const;
+  void Touch(int l, int t, int r, int b);
+  void Touch(const TRect& drawn) {
+    if (!drawn.Empty()) Touch(drawn.Left, drawn.Top, drawn.Right, drawn.Bottom);
+  }
+  void Flush();
+  // The rectangles drawing may reach now (none while hidden).
+  int ClipRects(const QRect*& rects, QRect& whole) const;
+  void Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t pixel);
+};
 
 namespace {
 
-TRasterRect ToRaster(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
+TRect ToRaster(const QRect& r) { return {r.left(), r.top(), r.right() + 1, r.bottom() + 1}; }
 
-void TouchDrawn(TCanvas::Impl& d, const TRasterRect& drawn) {
-  if (!drawn.Empty()) d.Touch(drawn.left, drawn.top, drawn.right, drawn.bottom);
-}
 
 }  // namespace
 
@@ -100,7 +181,7 @@ void TCanvas::Impl::Fill(TCoord l, TCoord t, TCoord r, TCoord b, std::uint32_t p
   const int n = ClipRects(rects, whole);
   if (n == 0) return;
   const TRasterView view = View();
-  for (int k = 0; k < n; ++k) TouchDrawn(*this, raster::FillRect(view, ToRaster(rects[k]), l, t, r, b, pixel));
+  for (int k = 0; k < n; ++k) Touch(raster::FillRect(view, ToRaster(rects[k]), l, t, r, b, pixel));
 }
 
 void TCanvas::Impl::FillRegion(const QRegion& region, TColor color) {
@@ -151,6 +232,36 @@ TCanvas::TCanvas(const TObject* owner) : impl_(std::make_unique<Impl>()) {
 
 TCanvas::~TCanvas() = default;
 
+// --- TCanvasSurface -----------------------------------------------------
+
+void TCanvasSurface::Attach(QWidget* window, QWidget* client) {
+  d_.window = window;
+  d_.client = client;
+}
+
+int TCanvasSurface::Width() const { return d_.width; }
+int TCanvasSurface::Height() const { return d_.height; }
+void TCanvasSurface::Resize(int w, int h, TColor fill) { d_.Resize(w, h, fill); }
+void TCanvasSurface::FillRegion(const QRegion& region, TColor color) { d_.FillRegion(region, color); }
+void TCanvasSurface::BeginPaint(const QRegion& region) { d_.BeginPaint(region); }
+void TCanvasSurface::EndPaint() { d_.EndPaint(); }
+bool TCanvasSurface::InPaint() const { return d_.inPaint; }
+
+void TCanvasSurface::Show(QPainter& painter, const QRegion& region) const {
+  const QRect inImage(0, 0, d_.width, d_.height);
+  if (d_.imagePending) {
+    // Nothing drawn yet: the image would be all one colour.
+    painter.setClipRegion(region.intersected(inImage));
+    painter.fillRect(inImage, QColor::fromRgb(ToPixel(d_.pendingFill)));
+    painter.setClipping(false);
+    return;
+  }
+  for (const QRect& r : region) {
+    const QRect a = r.intersected(inImage);
+    if (!a.isEmpty()) painter.drawImage(a.topLeft(), d_.image, a);
+  }
+}
+
 void TCanvas::FillRect(const TRect& rect) {
   TDrawnRecord::Note(impl_->owner);
   impl_->Fill(rect.Left, rect.Top, rect.Right, rect.Bottom, ToPixel(Brush.Color));
@@ -181,7 +292,7 @@ void TCanvas::LineTo(TCoord x, TCoord y) {
   const bool dotted = Pen.Style == psDot;
   const TRasterView view = d.View();
   for (int k = 0; k < n; ++k)
-    TouchDrawn(d, raster::Line(view, ToRaster(rects[k]), x0, y0, x, y, penPixel, gapPixel, dotted));
+    d.Touch(raster::Line(view, ToRaster(rects[k]), x0, y0, x, y, penPixel, gapPixel, dotted));
 }
 
 void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
@@ -193,13 +304,13 @@ void TCanvas::SetPixel(TCoord x, TCoord y, TColor color) {
   if (n == 0) return;
   const TRasterView view = d.View();
   for (int k = 0; k < n; ++k) {
-    const TRasterRect drawn = raster::SetPixel(view, ToRaster(rects[k]), x, y, ToPixel(color));
+    const TRect drawn = raster::SetPixel(view, ToRaster(rects[k]), x, y, ToPixel(color));
     if (drawn.Empty()) continue;
     if (!d.inPaint) {
-      if (d.dirty && drawn.left >= d.dirtyL && drawn.left < d.dirtyR && drawn.top >= d.dirtyT &&
-          drawn.top < d.dirtyB)
+      if (d.dirty && drawn.Left >= d.dirtyL && drawn.Left < d.dirtyR && drawn.Top >= d.dirtyT &&
+          drawn.Top < d.dirtyB)
         return;
-      d.Touch(drawn.left, drawn.top, drawn.right, drawn.bottom);
+      d.Touch(drawn.Left, drawn.Top, drawn.Right, drawn.Bottom);
     }
     return;
   }

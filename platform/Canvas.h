@@ -94,9 +94,9 @@ class TCanvas {
   using TTextObserver = std::function<void(const std::string& text)>;
   static void SetTextObserver(TTextObserver observer);
 
-  struct Impl;
-  Impl* impl() const { return impl_.get(); }
-
  private:
+  // The form reaches the image and the paint state through the surface.
+  friend class TCanvasSurface;
+  struct Impl;
   std::unique_ptr<Impl> impl_;
 };

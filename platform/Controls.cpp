@@ -267,11 +267,34 @@ class InputHook : public QObject {
 
 // --- TControl ----------------------------------------------------------------
 
+class TControl::TOwner final : public QObject {
+ public:
+  TOwner(QWidget* widget, TControl* control) : QObject(widget), control_(control) {}
+  ~TOwner() override {
+    if (control_ == nullptr) return;
+    control_->owner_ = nullptr;
+    control_->widgetGoing_ = true;
+    delete control_;
+  }
+  TControl* Control() const { return control_; }
+  // The control goes first, by hand: it takes the widget with it.
+  void Release() { control_ = nullptr; }
+
+ private:
+  TControl* control_;
+};
+
+TControl* TControl::Of(const QObject* widget) {
+  if (widget == nullptr) return nullptr;
+  for (const QObject* child : widget->children())
+    if (const auto* owner = dynamic_cast<const TOwner*>(child)) return owner->Control();
+  return nullptr;
+}
+
 TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widget_(widget) {
   new InputHook(this, widget_, parent_ == nullptr ? InputHook::kKeys : InputHook::kAll);
   if (parent_ != nullptr) {
-    parent_->controls_.push_back(this);
-    parent_->owned_.emplace_back(this);
+    owner_ = new TOwner(widget_, this);
     font_ = parent_->font_;
     // Sized by its bounds, not by Qt's hint for it (which measures the
     // text in the font it has now).
@@ -281,18 +304,8 @@ TControl::TControl(TWinControl* parent, QWidget* widget) : parent_(parent), widg
 }
 
 TControl::~TControl() {
-  if (parent_ != nullptr) {
-    auto& c = parent_->controls_;
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
-    auto& o = parent_->owned_;
-    for (auto it = o.begin(); it != o.end(); ++it)
-      if (it->get() == this) {
-        (void)it->release();
-        o.erase(it);
-        break;
-      }
-  }
-  delete widget_;
+  if (owner_ != nullptr) owner_->Release();
+  if (!widgetGoing_) delete widget_;
 }
 
 int TControl::Left() const { return widget_->x(); }
@@ -366,12 +379,19 @@ void TControl::ApplyColor() {
 
 TWinControl::~TWinControl() { DestroyChildren(); }
 
+std::vector<TControl*> TWinControl::Controls() const {
+  std::vector<TControl*> controls;
+  if (const QWidget* client = ClientWidget())
+    // Qt keeps the children in the order they came; one Qt is deleting is
+    // null there already.
+    for (const QObject* child : client->children())
+      if (TControl* c = TControl::Of(child)) controls.push_back(c);
+  return controls;
+}
+
 void TWinControl::DestroyChildren() {
-  auto owned = std::move(owned_);
-  owned_.clear();
-  controls_.clear();
-  for (auto& c : owned) c->parent_ = nullptr;
-  while (!owned.empty()) owned.pop_back();  // later ones first
+  const std::vector<TControl*> children = Controls();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) delete *it;
 }
 
 void TWinControl::UpdateTabOrder() {

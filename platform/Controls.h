@@ -1,6 +1,8 @@
 #pragma once
 // The controls of the layout tables. Places are relative to the client area
-// of the parent; a parent owns and destroys its controls.
+// of the parent. A control belongs to its widget, which Qt's parent-child
+// rules give to the parent's client widget: deleting either deletes both,
+// and a parent's controls go before it, the later ones first.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "platform/Types.h"
 
+class QObject;
 class QWidget;
 class TWinControl;
 
@@ -109,6 +112,15 @@ class TControl : public TObject {
   TColor color_ = clBtnFace;
   int tabOrder_ = -1;
   bool showHooked_ = false;
+
+ private:
+  // The child of the widget that deletes the control when Qt deletes the
+  // widget (none for a form, whose window is its own).
+  class TOwner;
+  TOwner* owner_ = nullptr;
+  bool widgetGoing_ = false;
+  // The control a widget belongs to, if any.
+  static TControl* Of(const QObject* widget);
 };
 
 // A control that holds controls.
@@ -117,7 +129,8 @@ class TWinControl : public TControl {
   ~TWinControl() override;
   // The widget that children are placed in (the client area).
   virtual QWidget* ClientWidget() const { return widget_; }
-  const std::vector<TControl*>& Controls() const { return controls_; }
+  // The controls placed in it, in the order they were made.
+  std::vector<TControl*> Controls() const;
   // Chains the Tab order of the children by their TabOrder.
   void UpdateTabOrder();
   // A rubber band over the client area (a range being dragged): the window
@@ -128,10 +141,9 @@ class TWinControl : public TControl {
  protected:
   using TControl::TControl;
   friend class TControl;
-  // Destroys the children (before the widget that holds them goes).
+  // Destroys the children, the later ones first (before the widget that
+  // holds them goes).
   void DestroyChildren();
-  std::vector<TControl*> controls_;
-  std::vector<std::unique_ptr<TControl>> owned_;
   QWidget* band_ = nullptr;  // a child of the client area, made at first use
 };
 

@@ -9,7 +9,7 @@
 struct TFileQuestion {
   bool Save = false;  // a file to write (an existing one is confirmed), else one to read
   std::string Caption;
-  std::string Filter;  // "Параметры polyplot (*.polyplot)"
+  std::string Filter;  // Qt's form: "Name (*.suffix)"
   std::string Suffix;  // added to a name written without one
   std::string Proposed;  // the file name proposed for a save, without folder
 };

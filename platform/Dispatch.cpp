@@ -44,6 +44,7 @@ TReport shown;
 std::deque<TReport> waiting;
 TReportSink reportSink;
 std::string reportCaption;
+std::string unknownError;
 
 // Handlers running now, one inside another, and what waits for them.
 int handlersRunning = 0;
@@ -57,7 +58,7 @@ std::string MessageOf(std::exception_ptr error) {
   } catch (const std::exception& e) {
     return e.what();
   } catch (...) {
-    return "Неизвестная ошибка";
+    return unknownError;
   }
 }
 
@@ -205,6 +206,8 @@ void SetReportCaption(const std::string& caption) {
   reportCaption = caption;
   KeepReserve();
 }
+
+void SetUnknownErrorMessage(const std::string& message) { unknownError = message; }
 
 void SetAfterCommand(std::function<void()> hook) { afterCommand = std::move(hook); }
 

@@ -118,14 +118,14 @@ std::string RandomTail() {
   return tail;
 }
 
-bool Fail(int error, std::string& reason) {
-  reason = SystemReason(error);
+bool Fail(int error, int& failure) {
+  failure = error;
   return false;
 }
 
 // The atomic replacement of an ordinary file (`old` its state, or null
 // where there is none yet).
-bool Replace(const std::string& target, const struct stat* old, std::string_view bytes, std::string& reason) {
+bool Replace(const std::string& target, const struct stat* old, std::string_view bytes, int& failure) {
   const std::string folder = FolderOf(target);
   // A short name of its own, not the target's with a suffix: a target of
   // 255 bytes leaves no room for one.
@@ -139,9 +139,9 @@ bool Replace(const std::string& target, const struct stat* old, std::string_view
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
     temp = prefix + RandomTail();
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0 && errno != EEXIST) return Fail(errno, reason);
+    if (fd < 0 && errno != EEXIST) return Fail(errno, failure);
   }
-  if (fd < 0) return Fail(EEXIST, reason);
+  if (fd < 0) return Fail(EEXIST, failure);
   NotePending(temp);
   int error = 0;
   if (old != nullptr) {
@@ -160,7 +160,7 @@ bool Replace(const std::string& target, const struct stat* old, std::string_view
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   pending.store(false);
-  if (error != 0) return Fail(error, reason);
+  if (error != 0) return Fail(error, failure);
   // The rename itself on the disk too; a folder that cannot be synced
   // still has the file.
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -173,74 +173,42 @@ bool Replace(const std::string& target, const struct stat* old, std::string_view
 
 // A FIFO or a device, which a rename would replace: opened as it is,
 // nothing created or truncated.
-bool WriteThrough(const std::string& target, std::string_view bytes, std::string& reason) {
+bool WriteThrough(const std::string& target, std::string_view bytes, int& failure) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return Fail(errno, reason);
+  if (fd < 0) return Fail(errno, failure);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     // An ordinary file took its place meanwhile: nothing was written into
     // it, and it is replaced as such.
     ::close(fd);
-    return Replace(target, &st, bytes, reason);
+    return Replace(target, &st, bytes, failure);
   }
   int error = WriteStream(fd, bytes);
   if (::close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
-  return error == 0 || Fail(error, reason);
+  return error == 0 || Fail(error, failure);
 }
 
 }  // namespace
 
-std::string SystemReason(int error) {
-  // The program speaks Russian whatever the locale; these are the reasons a
-  // write meets, in the words of the C library's Russian texts.
-  switch (error) {
-    case EACCES:
-    case EPERM: return "Отказано в доступе";
-    case ENOENT: return "Нет такого файла или каталога";
-    case ENOSPC: return "На устройстве не осталось свободного места";
-    case EDQUOT: return "Превышена дисковая квота";
-    case EROFS: return "Файловая система доступна только для чтения";
-    case ENOTDIR: return "Это не каталог";
-    case EISDIR: return "Это каталог";
-    case ENAMETOOLONG: return "Слишком длинное имя файла";
-    case ELOOP: return "Слишком много уровней символических ссылок";
-    case EFBIG: return "Файл слишком велик";
-    case EIO: return "Ошибка ввода/вывода";
-    case EMFILE:
-    case ENFILE: return "Слишком много открытых файлов";
-    case ENOMEM: return "Не удалось выделить память";
-    case EBUSY: return "Устройство или ресурс занято";
-    case ETXTBSY: return "Текстовый файл занят";
-    case EXDEV: return "Неверная ссылка между устройствами";
-    case ENXIO: return "Нет такого устройства или адреса";
-    case ENODEV: return "Нет такого устройства";
-    case EBADF: return "Неправильный дескриптор файла";
-    case EPIPE: return "Обрыв канала";
-    case EINVAL: return "Недопустимый аргумент";
-    case EEXIST: return "Файл существует";
-    default: return "Системная ошибка " + std::to_string(error);
-  }
-}
-
-bool WriteFileSafely(const std::string& path, std::string_view bytes, std::string& reason) {
+bool WriteFileSafely(const std::string& path, std::string_view bytes, int& failure) {
   if (path == "-") {
     const int error = WriteStream(STDOUT_FILENO, bytes);
-    return error == 0 || Fail(error, reason);
+    return error == 0 || Fail(error, failure);
   }
   std::string target = path;
   struct stat st {};
   bool exists = false;
-  if (const int error = Resolve(target, st, exists); error != 0) return Fail(error, reason);
-  if (!exists) return Replace(target, nullptr, bytes, reason);
-  if (S_ISDIR(st.st_mode)) return Fail(EISDIR, reason);
+  if (const int error = Resolve(target, st, exists); error != 0) return Fail(error, failure);
+  if (!exists) return Replace(target, nullptr, bytes, failure);
+  if (S_ISDIR(st.st_mode)) return Fail(EISDIR, failure);
   // What open(2) says of a socket.
-  if (S_ISSOCK(st.st_mode)) return Fail(ENXIO, reason);
+  if (S_ISSOCK(st.st_mode)) return Fail(ENXIO, failure);
   // The permissions as open(2) would judge them for the effective identity
   // (root may write a read-only file, a user not; a read-only file system
   // refuses everyone), asked before anything is made or opened.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno, reason);
-  if (S_ISREG(st.st_mode)) return Replace(target, &st, bytes, reason);
-  return WriteThrough(target, bytes, reason);
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno, failure);
+  if (S_ISREG(st.st_mode)) return Replace(target, &st, bytes, failure);
+  return WriteThrough(target, bytes, failure);
 }
 
 void DiscardFileInProgress() {

@@ -20,17 +20,16 @@
 //
 // Qt's QSaveFile does the first rule, but renames over a FIFO or a device,
 // names its temporary file after the target (a name near 255 bytes cannot
-// have one) and gives its reasons in English: it does not fit.
+// have one) and tells what failed in English words, not by errno: it does
+// not fit.
 #include <functional>
 #include <string>
 #include <string_view>
 
 // Writes `bytes` to `path` by the program's file rules; false with the
-// system's reason, in Russian, in `reason`.
-bool WriteFileSafely(const std::string& path, std::string_view bytes, std::string& reason);
-
-// The system's reason of an errno value, in Russian.
-std::string SystemReason(int error);
+// errno of the step that failed in `error` (the program says it in words:
+// model/SystemReason.h).
+bool WriteFileSafely(const std::string& path, std::string_view bytes, int& error);
 
 // Removes the temporary file of the write in progress (the program writes
 // one file at a time), if there is one; safe to call from a signal handler (the write it interrupts fails or its rename

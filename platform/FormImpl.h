@@ -47,9 +47,8 @@ struct TForm::Impl {
   FormWidget* window = nullptr;
   ClientArea* client = nullptr;
   QMenuBar* menuBar = nullptr;
-  // The menu the form owns, and the one its Menu() gives (platform/Menus.h).
+  // The form's main menu, made by Menu() (platform/Menus.h).
   std::unique_ptr<TObject> menu;
-  TObject* activeMenu = nullptr;
 
   // Outer bounds, frame included: the record the window follows.
   int left = 0, top = 0, width = 320, height = 240;
@@ -86,7 +85,7 @@ struct TForm::Impl {
   QMargins Frame(bool* known = nullptr) const;
   // Where the window goes: the outer bounds asked, moved just enough to lie
   // inside the screen's available area.
-  TScreenRect Reachable() const;
+  TRect Reachable() const;
   int MenuHeight() const;
   int ClientW() const;
   int ClientH() const;
@@ -122,3 +121,13 @@ extern TForm* gMainForm;
 // Offscreen or minimal: no window system that maps, exposes or places
 // windows, so uncovering is emulated and the nominal frame holds.
 bool NoWindowSystem();
+
+// What the units after Forms ask of a form's window.
+// The form's menu bar, made at the first ask (platform/Menus.h fills it).
+QMenuBar* FormMenuBar(TForm* form);
+// The menu bar changed: the client area goes below it at its new height.
+void FormMenuChanged(TForm* form);
+// Part of the client area that the window system is about to expose while
+// the form's picture there is unchanged (client coordinates): no paint is
+// asked for it.
+void ExpectExpose(TForm* form, const QRegion& region);

@@ -15,6 +15,7 @@
 #include "platform/CanvasImpl.h"
 #include "platform/Dispatch.h"
 #include "platform/FormImpl.h"
+#include "platform/QtBridge.h"
 #include "platform/WindowManager.h"
 #include "platform/WindowStack.h"
 
@@ -29,7 +30,7 @@ TWindowStack<TForm>& Stack() {
   return stack;
 }
 
-TScreenRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+TRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
 
 // The stack as it stands now, in the order of Stack().BackToFront().
 TStackSnapshot StackNow() {
@@ -47,7 +48,7 @@ void InvalidateUncovered(const TStackSnapshot& before) {
   const std::vector<TForm*>& forms = Stack().BackToFront();
   for (std::size_t i = 0; i < forms.size(); ++i) {
     QRegion region;
-    for (const TScreenRect& r : uncovered[i]) region += QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    for (const TRect& r : uncovered[i]) region += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
     if (!region.isEmpty()) forms[i]->impl()->InvalidateRegion(region);
   }
 }
@@ -194,20 +195,9 @@ void ClientArea::paintEvent(QPaintEvent* e) {
     return;
   }
   unpainted = false;
-  TCanvas::Impl* c = form->Canvas()->impl();
-  const QRect inImage(0, 0, c->width, c->height);
-  if (c->imagePending) {
-    // Nothing drawn yet: the image would be all one colour.
-    painter.setClipRegion(e->region().intersected(inImage));
-    painter.fillRect(inImage, QColor::fromRgb(ToPixel(c->pendingFill)));
-    painter.setClipping(false);
-  } else {
-    const QImage& image = c->image;
-    for (const QRect& r : e->region()) {
-      const QRect a = r.intersected(inImage);
-      if (!a.isEmpty()) painter.drawImage(a.topLeft(), image, a);
-    }
-  }
+  const TCanvasSurface c(*form->Canvas());
+  const QRect inImage(0, 0, c.Width(), c.Height());
+  c.Show(painter, e->region());
   // Beyond the image (for a moment while a size changes): the window colour.
   const QRegion rest = e->region().subtracted(QRegion(inImage));
   if (!rest.isEmpty()) {
@@ -260,8 +250,8 @@ QRect TForm::Impl::ScreenClient() const {
                ClientH());
 }
 
-TScreenRect TForm::Impl::Reachable() const {
-  const TScreenRect asked{left, top, left + width, top + height};
+TRect TForm::Impl::Reachable() const {
+  const TRect asked{left, top, left + width, top + height};
   // Offscreen has no screen a user could not reach.
   if (NoWindowSystem()) return asked;
   QScreen* screen = QGuiApplication::screenAt(QPoint(left + width / 2, top + height / 2));
@@ -277,8 +267,8 @@ void TForm::Impl::Apply(bool handlers) {
   frameKnown = known;
   frameGeneration = ManagerGeneration();
   // The record keeps the bounds asked; the window goes where it can be reached.
-  const TScreenRect place = Reachable();
-  const QRect g(place.left + frameUsed.left(), place.top + frameUsed.top(),
+  const TRect place = Reachable();
+  const QRect g(place.Left + frameUsed.left(), place.Top + frameUsed.top(),
                 std::max(1, width - frameUsed.left() - frameUsed.right()),
                 std::max(1, height - frameUsed.top() - frameUsed.bottom()));
   requested = g;
@@ -394,14 +384,14 @@ void TForm::Impl::LayoutChildren() {
 }
 
 void TForm::Impl::HandleClientSize(bool handlers) {
-  TCanvas::Impl* c = form->Canvas()->impl();
+  TCanvasSurface c(*form->Canvas());
   const int w = ClientW();
   const int h = ClientH();
-  if (c->width == w && c->height == h) return;
+  if (c.Width() == w && c.Height() == h) return;
   // Under north-west gravity the window system exposes what a grow adds.
   if (window->isVisible())
-    expectedExpose += QRegion(0, 0, w, h).subtracted(QRegion(0, 0, c->width, c->height));
-  c->Resize(w, h, form->Color());
+    expectedExpose += QRegion(0, 0, w, h).subtracted(QRegion(0, 0, c.Width(), c.Height()));
+  c.Resize(w, h, form->Color());
   if (created && handlers) {
     ++resizePasses;
     Dispatch(THandlerKind::Resize, form, form->OnResize, form);
@@ -427,24 +417,24 @@ void TForm::Impl::PostPaint() {
 void TForm::Impl::RunPaint() {
   paintPosted = false;
   if (destroying || window == nullptr || !window->isVisible()) return;  // waits for the show
-  TCanvas::Impl* c = form->Canvas()->impl();
-  if (c->inPaint) {
+  TCanvasSurface c(*form->Canvas());
+  if (c.InPaint()) {
     // A paint of this window is still running further down the stack.
     PostPaint();
     return;
   }
-  const QRegion region = pending.intersected(QRect(0, 0, c->width, c->height));
+  const QRegion region = pending.intersected(QRect(0, 0, c.Width(), c.Height()));
   pending = QRegion();
   if (region.isEmpty()) return;
-  c->BeginPaint(region);
+  c.BeginPaint(region);
   ++paintPasses;
   // The fill may need the image made: where its memory cannot be had, the
   // pass is refused as a handler's failure is.
-  Dispatch(THandlerKind::Paint, form, [this, c, &region](TObject* sender) {
-    c->FillRegion(region, form->Color());
+  Dispatch(THandlerKind::Paint, form, [this, &c, &region](TObject* sender) {
+    c.FillRegion(region, form->Color());
     if (form->OnPaint) form->OnPaint(sender);
   }, form);
-  c->EndPaint();
+  c.EndPaint();
   PublishPasses(window, paintPasses, resizePasses);
   client->update(region);
   if (!pending.isEmpty()) PostPaint();
@@ -482,8 +472,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   d.window = static_cast<FormWidget*>(widget_);
   d.client = new ClientArea(this, d.window);
   HookInput(d.client);
-  canvas_.impl()->window = d.window;
-  canvas_.impl()->client = d.client;
+  TCanvasSurface(canvas_).Attach(d.window, d.client);
   color_ = clBtnFace;
   canvas_.Brush.Color = color_;
   canvas_.Font = font_;
@@ -507,8 +496,7 @@ TForm::~TForm() {
   impl_->menu.reset();
   impl_->window->form = nullptr;
   impl_->client->form = nullptr;
-  canvas_.impl()->window = nullptr;
-  canvas_.impl()->client = nullptr;
+  TCanvasSurface(canvas_).Attach(nullptr, nullptr);
   delete widget_;
   widget_ = nullptr;
   Stack().Remove(this);
@@ -546,7 +534,7 @@ void TForm::SetColor(TColor color) {
   QPalette pal = impl_->client->palette();
   pal.setColor(QPalette::Window, ToQColor(color));
   impl_->client->setPalette(pal);
-  if (!impl_->created) canvas_.impl()->FillRegion(QRect(0, 0, ClientWidth(), ClientHeight()), color);
+  if (!impl_->created) TCanvasSurface(canvas_).FillRegion(QRect(0, 0, ClientWidth(), ClientHeight()), color);
   Invalidate();
 }
 
@@ -621,3 +609,22 @@ void TForm::DoCreate() {
 
 QWidget* TForm::ClientWidget() const { return impl_->client; }
 QWidget* TForm::Window() const { return impl_->window; }
+
+QMenuBar* FormMenuBar(TForm* form) {
+  TForm::Impl* d = form->impl();
+  if (d->menuBar == nullptr) {
+    d->menuBar = new QMenuBar(d->window);
+    d->menuBar->setNativeMenuBar(false);
+  }
+  return d->menuBar;
+}
+
+void FormMenuChanged(TForm* form) {
+  TForm::Impl* d = form->impl();
+  if (d->MenuHeight() != d->client->y()) {
+    d->LayoutChildren();
+    d->HandleClientSize();
+  }
+}
+
+void ExpectExpose(TForm* form, const QRegion& region) { form->impl()->expectedExpose += region; }

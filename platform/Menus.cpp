@@ -12,46 +12,23 @@
 #include "platform/QtBridge.h"
 
 TMainMenu* TForm::Menu() {
-  if (impl_->activeMenu == nullptr) new TMainMenu(this);
-  return static_cast<TMainMenu*>(impl_->activeMenu);
+  // The form owns its menu; the menu bar is its window's.
+  if (impl_->menu == nullptr) impl_->menu.reset(new TMainMenu(this));
+  return static_cast<TMainMenu*>(impl_->menu.get());
 }
 
-TMainMenu::TMainMenu(TForm* form) : form_(form) {
-  TForm::Impl* d = form->impl();
-  if (d->menuBar == nullptr) {
-    d->menuBar = new QMenuBar(d->window);
-    d->menuBar->setNativeMenuBar(false);
-  }
-  // The form owns its menu, as it owns its controls.
-  if (d->menu == nullptr) d->menu.reset(this);
-  d->activeMenu = this;
-}
+TMainMenu::TMainMenu(TForm* form) : form_(form) { FormMenuBar(form); }
 
-TMainMenu::~TMainMenu() {
-  TForm::Impl* d = form_->impl();
-  if (d->activeMenu == static_cast<TObject*>(this)) d->activeMenu = nullptr;
-  if (d->menu.get() == static_cast<TObject*>(this)) (void)d->menu.release();
-}
-
-namespace {
-void MenuChanged(TForm* form) {
-  TForm::Impl* d = form->impl();
-  if (d->MenuHeight() != d->client->y()) {
-    d->LayoutChildren();
-    d->HandleClientSize();
-  }
-}
-}  // namespace
+TMainMenu::~TMainMenu() = default;
 
 TMenuItem* TMainMenu::Add(const std::string& caption) {
-  TForm::Impl* d = form_->impl();
-  QMenu* menu = d->menuBar->addMenu(PlainCaption(caption));
+  QMenu* menu = FormMenuBar(form_)->addMenu(PlainCaption(caption));
   auto* item = new TMenuItem(form_, caption, menu, menu->menuAction());
   items_.emplace_back(item);
   QObject::connect(menu, &QMenu::aboutToShow, menu, [item] {
     if (item->OnClick) Dispatch(THandlerKind::Menu, item->form_, item->OnClick, item);
   });
-  MenuChanged(form_);
+  FormMenuChanged(form_);
   return item;
 }
 

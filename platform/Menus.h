@@ -37,15 +37,17 @@ class TMenuItem : public TObject {
   std::vector<std::unique_ptr<TMenuItem>> items_;
 };
 
-// The menu bar of a form.
+// The menu bar of a form, made and owned by the form (TForm::Menu); its
+// items own their sub-items.
 class TMainMenu : public TObject {
  public:
-  explicit TMainMenu(TForm* form);
   ~TMainMenu() override;
   TMenuItem* Add(const std::string& caption);
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return items_; }
 
  private:
+  friend class TForm;
+  explicit TMainMenu(TForm* form);
   TForm* form_;
   std::vector<std::unique_ptr<TMenuItem>> items_;
 };

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "model/Errors.h"
 #include "platform/Canvas.h"
 #include "platform/Dispatch.h"
+#include "platform/Files.h"
 #include "platform/QtBridge.h"
 
 namespace {
@@ -36,9 +38,10 @@ QImage Picture(TForm* form) {
   return form->Canvas()->Image().copy(0, 0, form->ClientWidth(), form->ClientHeight());
 }
 
-std::string MemoryReason(TForm* form) {
-  return "не хватает памяти для рисунка " + std::to_string(form->ClientWidth()) + "×" +
-         std::to_string(form->ClientHeight());
+TPictureError NoMemory(TForm* form) { return {true, 0, form->ClientWidth(), form->ClientHeight()}; }
+
+void Report(const TPictureTexts& texts, TPictureStep step, const std::string& file, const TPictureError& error) {
+  ReportError(Exception(texts.failure ? texts.failure(step, file, error) : std::string()));
 }
 
 // The picture with a palette where it has 256 colours or fewer, as the
@@ -89,7 +92,7 @@ QString lastFolder;
 
 }  // namespace
 
-bool WritePicturePng(TForm* form, const std::string& path, std::string& reason) {
+bool WritePicturePng(TForm* form, const std::string& path, TPictureError& error) {
   const int w = form->ClientWidth(), h = form->ClientHeight();
   QByteArray png;
   try {
@@ -100,7 +103,7 @@ bool WritePicturePng(TForm* form, const std::string& path, std::string& reason) 
                                ? QImage(canvas.constBits(), w, h, canvas.bytesPerLine(), canvas.format())
                                : canvas.copy(0, 0, w, h);
     if (canvas.isNull() || picture.isNull()) {
-      reason = MemoryReason(form);
+      error = NoMemory(form);
       return false;
     }
     // Into memory a valid image can only fail to encode for want of memory
@@ -109,20 +112,21 @@ bool WritePicturePng(TForm* form, const std::string& path, std::string& reason) 
     buffer.open(QIODevice::WriteOnly);
     const QImage paletted = Paletted(picture);
     if (!(paletted.isNull() ? picture : paletted).save(&buffer, "PNG")) {
-      reason = MemoryReason(form);
+      error = NoMemory(form);
       return false;
     }
   } catch (const std::bad_alloc&) {
-    reason = MemoryReason(form);
+    error = NoMemory(form);
     return false;
   }
-  return WriteFileSafely(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), reason);
+  error = {false, 0, w, h};
+  return WriteFileSafely(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error.system);
 }
 
-void CopyPicture(TForm* form) {
+void CopyPicture(TForm* form, const TPictureTexts& texts) {
   const QImage image = Picture(form);
   if (image.isNull()) {
-    ReportError(Exception("Не удалось скопировать рисунок: " + MemoryReason(form)));
+    Report(texts, TPictureStep::Copy, {}, NoMemory(form));
     return;
   }
   QGuiApplication::clipboard()->setImage(image);
@@ -137,8 +141,9 @@ namespace {
 // file is written after it.
 class TSaveDialog final : public QFileDialog {
  public:
-  TSaveDialog(QWidget* parent, const QString& file, std::function<bool(const QString&)> write)
-      : QFileDialog(parent, QStringLiteral("Сохранить рисунок"), file, QStringLiteral("Рисунки PNG (*.png)")),
+  TSaveDialog(QWidget* parent, const TPictureTexts& texts, const QString& file,
+              std::function<bool(const QString&)> write)
+      : QFileDialog(parent, QString::fromStdString(texts.saveTitle), file, QString::fromStdString(texts.saveFilter)),
         write_(std::move(write)) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
@@ -162,50 +167,50 @@ class TSaveDialog final : public QFileDialog {
 
 }  // namespace
 
-void SavePicture(TForm* form, const std::string& proposedName) {
+void SavePicture(TForm* form, const TPictureTexts& texts) {
   if (lastFolder.isEmpty()) {
     lastFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     if (lastFolder.isEmpty() || !QDir(lastFolder).exists()) lastFolder = QDir::homePath();
   }
-  const auto write = [form](const QString& file) {
-    std::string reason;
-    if (WritePicturePng(form, file.toStdString(), reason)) return true;
-    ReportError(Exception("Не удалось сохранить рисунок в файл «" + file.toStdString() + "»: " + reason));
+  const auto write = [form, &texts](const QString& file) {
+    TPictureError error;
+    if (WritePicturePng(form, file.toStdString(), error)) return true;
+    Report(texts, TPictureStep::Save, file.toStdString(), error);
     return false;
   };
-  TSaveDialog dialog(form->Window(), lastFolder + QLatin1Char('/') + QString::fromStdString(proposedName) +
-                                         QStringLiteral(".png"),
-                     write);
+  const std::string proposed = texts.name ? texts.name() : std::string();
+  TSaveDialog dialog(form->Window(), texts,
+                     lastFolder + QLatin1Char('/') + QString::fromStdString(proposed) + QStringLiteral(".png"), write);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString file = dialog.selectedFiles().front();
   lastFolder = QFileInfo(file).absolutePath();
   if (!dialog.Written()) write(file);
 }
 
-void PrintPicture(TForm* form, const std::string& name, const std::string& caption) {
+void PrintPicture(TForm* form, const TPictureTexts& texts) {
   const QImage image = Picture(form);
   if (image.isNull()) {
-    ReportError(Exception("Не удалось напечатать рисунок: " + MemoryReason(form)));
+    Report(texts, TPictureStep::Print, {}, NoMemory(form));
     return;
   }
+  const std::string name = texts.name ? texts.name() : std::string();
+  const std::string caption = texts.caption ? texts.caption() : std::string();
   QPrinter printer(QPrinter::HighResolution);
   // The job's name, and the PDF file the dialog proposes.
   printer.setDocName(QString::fromStdString(name));
   QPrintDialog dialog(&printer, form->Window());
-  dialog.setWindowTitle(QStringLiteral("Печать рисунка"));
+  dialog.setWindowTitle(QString::fromStdString(texts.printTitle));
   if (dialog.exec() != QDialog::Accepted) return;
   QPainter painter;
   if (!painter.begin(&printer)) {
-    const std::string file = printer.outputFileName().toStdString();
-    ReportError(Exception(file.empty() ? std::string("Не удалось начать печать")
-                                       : "Не удалось начать печать в файл «" + file + "»"));
+    Report(texts, TPictureStep::StartPrint, printer.outputFileName().toStdString(), {});
     return;
   }
   const QRect page = painter.viewport();
   const QString text = QString::fromStdString(caption);
   // The caption on one line where a size down to 7 points allows, else
   // wrapped at that size.
-  QFont font(QStringLiteral("Liberation Sans"));
+  QFont font(QString::fromStdString(texts.printFont));
   double points = 10;
   for (;;) {
     font.setPointSizeF(points);
@@ -231,15 +236,15 @@ void PrintPicture(TForm* form, const std::string& name, const std::string& capti
   // Into a PDF file the picture goes losslessly, not as a JPEG.
   painter.setRenderHint(QPainter::LosslessImageRendering, true);
   painter.drawImage(QRect(page.left() + (page.width() - w) / 2, top + line + gap, w, h), image);
-  if (!painter.end()) ReportError(Exception("Не удалось напечатать рисунок"));
+  if (!painter.end()) Report(texts, TPictureStep::Print, printer.outputFileName().toStdString(), {});
 }
 
 void AddPictureMenu(TForm* form, TPictureTexts texts) {
   QWidget* window = form->Window();
   auto* menu = new QMenu(window);
   menu->setObjectName(QStringLiteral("pictureMenu"));
-  const auto add = [&](const char* caption, QKeySequence keys, TNotifyEvent handler) {
-    auto* action = new QAction(QString::fromUtf8(caption), window);
+  const auto add = [&](const std::string& caption, QKeySequence keys, TNotifyEvent handler) {
+    auto* action = new QAction(QString::fromStdString(caption), window);
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, window,
@@ -248,13 +253,11 @@ void AddPictureMenu(TForm* form, TPictureTexts texts) {
     window->addAction(action);
     menu->addAction(action);
   };
-  add("Копировать рисунок", QKeySequence(Qt::CTRL | Qt::Key_C), [form](TObject*) { CopyPicture(form); });
-  add("Сохранить рисунок…", QKeySequence(Qt::CTRL | Qt::Key_S),
-      [form, name = texts.name](TObject*) { SavePicture(form, name ? name() : std::string("рисунок")); });
-  add("Печать…", QKeySequence(Qt::CTRL | Qt::Key_P),
-      [form, name = texts.name, caption = texts.caption](TObject*) {
-        PrintPicture(form, name ? name() : std::string("рисунок"), caption ? caption() : std::string());
-      });
+  // The commands share the texts; the menu holds them as long as it lives.
+  const auto shared = std::make_shared<const TPictureTexts>(std::move(texts));
+  add(shared->copy, QKeySequence(Qt::CTRL | Qt::Key_C), [form, shared](TObject*) { CopyPicture(form, *shared); });
+  add(shared->save, QKeySequence(Qt::CTRL | Qt::Key_S), [form, shared](TObject*) { SavePicture(form, *shared); });
+  add(shared->print, QKeySequence(Qt::CTRL | Qt::Key_P), [form, shared](TObject*) { PrintPicture(form, *shared); });
   // A right click on the client area reaches the window (the client area
   // has no menu of its own), and so does the Menu key.
   window->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -31,11 +31,11 @@ U128 FirstAbove(U128 limit, U128 lo, U128 hi, U128 minor, U128 major) {
   return lo;
 }
 
-TRasterRect CutToView(const TRasterView& view, TRasterRect c) {
-  c.left = std::max(c.left, 0);
-  c.top = std::max(c.top, 0);
-  c.right = std::min(c.right, view.width);
-  c.bottom = std::min(c.bottom, view.height);
+TRect CutToView(const TRasterView& view, TRect c) {
+  c.Left = std::max<TCoord>(c.Left, 0);
+  c.Top = std::max<TCoord>(c.Top, 0);
+  c.Right = std::min<TCoord>(c.Right, view.width);
+  c.Bottom = std::min<TCoord>(c.Bottom, view.height);
   return c;
 }
 
@@ -43,14 +43,14 @@ TRasterRect CutToView(const TRasterView& view, TRasterRect c) {
 
 namespace raster {
 
-TRasterRect FillRect(const TRasterView& view, TRasterRect clip, std::int64_t l, std::int64_t t,
-                     std::int64_t r, std::int64_t b, std::uint32_t pixel) {
-  const TRasterRect c = CutToView(view, clip);
+TRect FillRect(const TRasterView& view, TRect clip, std::int64_t l, std::int64_t t,
+               std::int64_t r, std::int64_t b, std::uint32_t pixel) {
+  const TRect c = CutToView(view, clip);
   if (l >= r || t >= b || c.Empty()) return {};
-  const std::int64_t cx0 = std::max<std::int64_t>(l, c.left);
-  const std::int64_t cx1 = std::min<std::int64_t>(r, c.right);
-  const std::int64_t cy0 = std::max<std::int64_t>(t, c.top);
-  const std::int64_t cy1 = std::min<std::int64_t>(b, c.bottom);
+  const std::int64_t cx0 = std::max<std::int64_t>(l, c.Left);
+  const std::int64_t cx1 = std::min<std::int64_t>(r, c.Right);
+  const std::int64_t cy0 = std::max<std::int64_t>(t, c.Top);
+  const std::int64_t cy1 = std::min<std::int64_t>(b, c.Bottom);
   if (cx0 >= cx1 || cy0 >= cy1) return {};
   const int x0 = static_cast<int>(cx0), x1 = static_cast<int>(cx1);
   const int y0 = static_cast<int>(cy0), y1 = static_cast<int>(cy1);
@@ -60,9 +60,9 @@ TRasterRect FillRect(const TRasterView& view, TRasterRect clip, std::int64_t l, 
   return {x0, y0, x1, y1};
 }
 
-TRasterRect Line(const TRasterView& view, TRasterRect clip, std::int64_t x0, std::int64_t y0,
-                 std::int64_t x1, std::int64_t y1, std::uint32_t pen, std::uint32_t gap, bool dotted) {
-  const TRasterRect c = CutToView(view, clip);
+TRect Line(const TRasterView& view, TRect clip, std::int64_t x0, std::int64_t y0,
+           std::int64_t x1, std::int64_t y1, std::uint32_t pen, std::uint32_t gap, bool dotted) {
+  const TRect c = CutToView(view, clip);
   if ((x0 == x1 && y0 == y1) || c.Empty()) return {};
 
   const S128 dx = S128{x1} - x0;
@@ -77,10 +77,10 @@ TRasterRect Line(const TRasterView& view, TRasterRect clip, std::int64_t x0, std
   const int sMajor = dMajor > 0 ? 1 : -1;
   const int sMinor = dMinor > 0 ? 1 : (dMinor < 0 ? -1 : 0);
 
-  const S128 lo = xMajor ? c.left : c.top;
-  const S128 hi = xMajor ? c.right : c.bottom;
-  const S128 mlo = xMajor ? c.top : c.left;
-  const S128 mhi = xMajor ? c.bottom : c.right;
+  const S128 lo = xMajor ? c.Left : c.Top;
+  const S128 hi = xMajor ? c.Right : c.Bottom;
+  const S128 mlo = xMajor ? c.Top : c.Left;
+  const S128 mhi = xMajor ? c.Bottom : c.Right;
 
   // Steps whose major coordinate lies in [lo, hi).
   S128 iLo, iHi;
@@ -132,7 +132,7 @@ TRasterRect Line(const TRasterView& view, TRasterRect clip, std::int64_t x0, std
     const int mn = static_cast<int>(startMinor + sMinor * static_cast<S128>(off));
     const int px = xMajor ? mj : mn;
     const int py = xMajor ? mn : mj;
-    if (px >= c.left && px < c.right && py >= c.top && py < c.bottom) {
+    if (px >= c.Left && px < c.Right && py >= c.Top && py < c.Bottom) {
       bits[py * stride + px] = (!dotted || phase < 3) ? pen : gap;
       minX = std::min(minX, px), maxX = std::max(maxX, px);
       minY = std::min(minY, py), maxY = std::max(maxY, py);
@@ -149,10 +149,10 @@ TRasterRect Line(const TRasterView& view, TRasterRect clip, std::int64_t x0, std
   return {minX, minY, maxX + 1, maxY + 1};
 }
 
-TRasterRect SetPixel(const TRasterView& view, TRasterRect clip, std::int64_t x, std::int64_t y,
-                     std::uint32_t pixel) {
-  const TRasterRect c = CutToView(view, clip);
-  if (x < c.left || x >= c.right || y < c.top || y >= c.bottom) return {};
+TRect SetPixel(const TRasterView& view, TRect clip, std::int64_t x, std::int64_t y,
+               std::uint32_t pixel) {
+  const TRect c = CutToView(view, clip);
+  if (x < c.Left || x >= c.Right || y < c.Top || y >= c.Bottom) return {};
   const int px = static_cast<int>(x);
   const int py = static_cast<int>(y);
   view.pixels[py * view.stride + px] = pixel;

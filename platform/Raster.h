@@ -6,14 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// A rectangle of pixels, left and top in, right and bottom out.
-struct TRasterRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool Empty() const { return left >= right || top >= bottom; }
-};
+#include "platform/Geometry.h"
 
 // Rows of `width` pixels, `stride` pixels apart.
 struct TRasterView {
@@ -29,18 +22,18 @@ namespace raster {
 // smallest rectangle holding what it changed (empty if nothing).
 
 // [l, r) x [t, b); an empty or inverted rectangle draws nothing.
-TRasterRect FillRect(const TRasterView& view, TRasterRect clip, std::int64_t l, std::int64_t t,
-                     std::int64_t r, std::int64_t b, std::uint32_t pixel);
+TRect FillRect(const TRasterView& view, TRect clip, std::int64_t l, std::int64_t t,
+               std::int64_t r, std::int64_t b, std::uint32_t pixel);
 
 // From (x0, y0) to (x1, y1), the end pixel left out; the minor offset of
 // step i is i * rise / run rounded, halves away from the start. A dotted
 // line is 3 pixels of `pen` and 3 of `gap`, counted from its start even where
 // the start lies outside the clip.
-TRasterRect Line(const TRasterView& view, TRasterRect clip, std::int64_t x0, std::int64_t y0,
-                 std::int64_t x1, std::int64_t y1, std::uint32_t pen, std::uint32_t gap, bool dotted);
+TRect Line(const TRasterView& view, TRect clip, std::int64_t x0, std::int64_t y0,
+           std::int64_t x1, std::int64_t y1, std::uint32_t pen, std::uint32_t gap, bool dotted);
 
 // One pixel; a point outside the clip is ignored.
-TRasterRect SetPixel(const TRasterView& view, TRasterRect clip, std::int64_t x, std::int64_t y,
-                     std::uint32_t pixel);
+TRect SetPixel(const TRasterView& view, TRect clip, std::int64_t x, std::int64_t y,
+               std::uint32_t pixel);
 
 }  // namespace raster

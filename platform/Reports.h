@@ -28,6 +28,10 @@ void SetFailureKey(TFailureKeyOf keyOf);
 // its stored values looks at them again there.
 void SetAfterCommand(std::function<void()> hook);
 
+// The message of a failure that is no exception the program knows (the
+// program's words for it).
+void SetUnknownErrorMessage(const std::string& message);
+
 // The error report of a message, once the message loop runs (a failure at
 // the start, before any window is shown).
 void ReportWhenRunning(const std::string& message);

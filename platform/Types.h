@@ -1,8 +1,11 @@
 #pragma once
-// Basic types of the window layer: colours, fonts, events, coordinates.
+// Basic types of the window layer: colours, fonts, events; the coordinates
+// and rectangles are Geometry's.
 #include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/Geometry.h"
 
 class TObject {
  public:
@@ -42,33 +45,4 @@ struct TFont {
   int Height = 11;  // character height in pixels
   bool Bold = false;
   TColor Color = clWindowText;
-};
-
-// Pixel coordinates in client space. 64-bit so that far-away points stay far
-// away instead of wrapping into view.
-using TCoord = std::int64_t;
-
-// a + b, saturating: a coordinate far outside stays far outside.
-inline TCoord CoordAdd(TCoord a, TCoord b) {
-  TCoord r;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? INT64_MAX : INT64_MIN;
-  return r;
-}
-inline TCoord CoordSub(TCoord a, TCoord b) {
-  TCoord r;
-  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? INT64_MAX : INT64_MIN;
-  return r;
-}
-
-struct TPoint {
-  TCoord X = 0;
-  TCoord Y = 0;
-};
-
-// Left <= x < Right, Top <= y < Bottom.
-struct TRect {
-  TCoord Left = 0;
-  TCoord Top = 0;
-  TCoord Right = 0;
-  TCoord Bottom = 0;
 };

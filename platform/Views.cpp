@@ -217,7 +217,7 @@ void SetAccessibleDescription(TForm* form, const std::string& text) {
 // --- TPointerReadout -------------------------------------------------------
 
 struct TPointerReadout::Impl final : QObject {
-  Impl(TForm* f, TReadAt at, TStep s)
+  Impl(TForm* f, const std::string& name, TReadAt at, TStep s)
       : QObject(f->Window()), form(f), readAt(std::move(at)), step(std::move(s)) {
     label = new QLabel(form->Window(), Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
     label->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -227,7 +227,7 @@ struct TPointerReadout::Impl final : QObject {
     label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setMargin(3);
     // Its own name among the program's windows.
-    label->setWindowTitle(QStringLiteral("показание"));
+    label->setWindowTitle(QString::fromStdString(name));
     form->ClientWidget()->setMouseTracking(true);
     form->ClientWidget()->installEventFilter(this);
     form->Window()->installEventFilter(this);
@@ -284,7 +284,7 @@ struct TPointerReadout::Impl final : QObject {
     if (!label->isVisible()) return;
     const QWidget* client = form->ClientWidget();
     const QRect onClient(client->mapFromGlobal(label->geometry().topLeft()), label->size());
-    form->impl()->expectedExpose += onClient.intersected(client->rect());
+    ExpectExpose(form, onClient.intersected(client->rect()));
   }
 
   void Show(const std::optional<TReading>& reading) {
@@ -332,8 +332,8 @@ struct TPointerReadout::Impl final : QObject {
   bool shownOnce = false;
 };
 
-TPointerReadout::TPointerReadout(TForm* form, TReadAt readAt, TStep step)
-    : impl_(new Impl(form, std::move(readAt), std::move(step))) {
+TPointerReadout::TPointerReadout(TForm* form, const std::string& name, TReadAt readAt, TStep step)
+    : impl_(new Impl(form, name, std::move(readAt), std::move(step))) {
   impl_->owner = this;
 }
 

@@ -53,7 +53,7 @@ void SetAccessibleDescription(TForm* form, const std::string& text);
 // is shown again from the form's picture, without a paint. The program says
 // what is read at a client point, and where the reading moves on a key
 // (the arrows ← and →, Home and End, while the form is active). A screen
-// reader hears its text.
+// reader hears its text; `name` is its window's title.
 struct TReading {
   std::string text;
   std::int64_t x = 0, y = 0;  // the client pixel it names
@@ -63,7 +63,7 @@ class TPointerReadout {
  public:
   using TReadAt = std::function<std::optional<TReading>(std::int64_t x, std::int64_t y)>;
   using TStep = std::function<std::optional<TReading>(TReadoutKey key)>;
-  TPointerReadout(TForm* form, TReadAt readAt, TStep step);
+  TPointerReadout(TForm* form, const std::string& name, TReadAt readAt, TStep step);
   ~TPointerReadout();
   TPointerReadout(const TPointerReadout&) = delete;
   TPointerReadout& operator=(const TPointerReadout&) = delete;
@@ -75,9 +75,9 @@ class TPointerReadout {
   void Key(TReadoutKey key);
   void Hide();
 
-  struct Impl;
-
  private:
-  // Owned by the form's window, so that it goes with it (and then tells).
+  // Owned by the form's window, so that it goes with it (and then tells);
+  // deleting the readout deletes it too.
+  struct Impl;
   Impl* impl_;
 };

@@ -7,10 +7,12 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <xcb/xcb.h>
 
@@ -22,13 +24,17 @@ xcb_connection_t* Connection() {
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
+// xcb's replies are the caller's to free().
+struct TFreeReply {
+  void operator()(void* reply) const { std::free(reply); }
+};
+template <class T>
+using TReply = std::unique_ptr<T, TFreeReply>;
+
 xcb_atom_t InternAtom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  if (r == nullptr) return XCB_ATOM_NONE;
-  const xcb_atom_t a = r->atom;
-  std::free(r);
-  return a;
+  const TReply<xcb_intern_atom_reply_t> r(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return r != nullptr ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 // The program has one X connection, so the atoms are asked once.
@@ -43,46 +49,36 @@ xcb_window_t Root(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
+// Up to `length` 32-bit items of a window's property (null: no answer).
+TReply<xcb_get_property_reply_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t name, xcb_atom_t type,
+                                          std::uint32_t length) {
+  return TReply<xcb_get_property_reply_t>(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, length), nullptr));
+}
+
 // The four cardinals of _NET_FRAME_EXTENTS (left, right, top, bottom) in
 // device pixels, if set.
 bool ReadExtents(xcb_connection_t* c, xcb_window_t w, QMargins& out) {
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
-  if (r == nullptr) return false;
-  bool ok = false;
-  if (r->format == 32 && xcb_get_property_value_length(r) >= 16) {
-    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r));
-    out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                   static_cast<int>(v[3]));
-    ok = true;
-  }
-  std::free(r);
-  return ok;
+  const auto r = Property(c, w, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+  if (r == nullptr || r->format != 32 || xcb_get_property_value_length(r.get()) < 16) return false;
+  const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(r.get()));
+  out = QMargins(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]), static_cast<int>(v[3]));
+  return true;
 }
 
 // The window that names the running window manager (none: no manager).
 xcb_window_t ManagerCheck(xcb_connection_t* c) {
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-      nullptr);
-  if (r == nullptr) return XCB_WINDOW_NONE;
-  xcb_window_t w = XCB_WINDOW_NONE;
-  if (r->format == 32 && xcb_get_property_value_length(r) >= 4)
-    w = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
-  std::free(r);
-  return w;
+  const auto r = Property(c, Root(c), Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 1);
+  if (r == nullptr || r->format != 32 || xcb_get_property_value_length(r.get()) < 4) return XCB_WINDOW_NONE;
+  return *static_cast<const xcb_window_t*>(xcb_get_property_value(r.get()));
 }
 
 bool Supports(xcb_connection_t* c, xcb_atom_t what) {
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+  const auto r = Property(c, Root(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 4096);
   if (r == nullptr) return false;
-  bool found = false;
-  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-  const int n = xcb_get_property_value_length(r) / 4;
-  for (int i = 0; i < n && !found; ++i) found = atoms[i] == what;
-  std::free(r);
-  return found;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+  const auto* end = atoms + xcb_get_property_value_length(r.get()) / 4;
+  return std::find(atoms, end, what) != end;
 }
 
 // X counts device pixels; Qt's geometry of a window is in its own units
@@ -240,15 +236,10 @@ bool Iconic(QWidget* window) {
   xcb_connection_t* c = Connection();
   if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return false;
   const xcb_atom_t wmState = Atom(c, "WM_STATE");
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 0, 1),
-      nullptr);
-  if (r == nullptr) return false;
+  const auto r = Property(c, static_cast<xcb_window_t>(window->winId()), wmState, wmState, 1);
   constexpr std::uint32_t kIconicState = 3;
-  const bool iconic = r->format == 32 && xcb_get_property_value_length(r) >= 4 &&
-                      *static_cast<const std::uint32_t*>(xcb_get_property_value(r)) == kIconicState;
-  std::free(r);
-  return iconic;
+  return r != nullptr && r->format == 32 && xcb_get_property_value_length(r.get()) >= 4 &&
+         *static_cast<const std::uint32_t*>(xcb_get_property_value(r.get())) == kIconicState;
 }
 
 void Deiconify(QWidget* window) {
@@ -261,20 +252,15 @@ void Deiconify(QWidget* window) {
 bool ManagerSized(QWidget* window) {
   xcb_connection_t* c = Connection();
   if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return false;
-  xcb_get_property_reply_t* r = xcb_get_property_reply(
-      c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"),
-                          XCB_ATOM_ATOM, 0, 32),
-      nullptr);
-  if (r == nullptr) return false;
+  const auto r =
+      Property(c, static_cast<xcb_window_t>(window->winId()), Atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32);
+  if (r == nullptr || r->format != 32) return false;
+  const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+  const int n = xcb_get_property_value_length(r.get()) / 4;
   bool sized = false;
-  if (r->format == 32) {
-    const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
-    const int n = xcb_get_property_value_length(r) / 4;
-    for (int i = 0; i < n; ++i)
-      sized = sized || states[i] == Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT") ||
-              states[i] == Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ") ||
-              states[i] == Atom(c, "_NET_WM_STATE_FULLSCREEN") || states[i] == Atom(c, "_NET_WM_STATE_HIDDEN");
-  }
-  std::free(r);
+  for (int i = 0; i < n; ++i)
+    sized = sized || states[i] == Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT") ||
+            states[i] == Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ") ||
+            states[i] == Atom(c, "_NET_WM_STATE_FULLSCREEN") || states[i] == Atom(c, "_NET_WM_STATE_HIDDEN");
   return sized;
 }

@@ -4,41 +4,41 @@
 
 namespace {
 
-TScreenRect Intersected(const TScreenRect& a, const TScreenRect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
+TRect Intersected(const TRect& a, const TRect& b) {
+  return {std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+          std::min(a.Bottom, b.Bottom)};
 }
 
 // `region` less `cut`; the pieces stay apart from each other.
-void Subtract(TScreenRegion& region, const TScreenRect& cut) {
+void Subtract(TScreenRegion& region, const TRect& cut) {
   if (cut.Empty()) return;
   TScreenRegion out;
-  for (const TScreenRect& a : region) {
-    const TScreenRect hit = Intersected(a, cut);
+  for (const TRect& a : region) {
+    const TRect hit = Intersected(a, cut);
     if (hit.Empty()) {
       out.push_back(a);
       continue;
     }
     // The bands above and below the cut, then what is left and right of it.
-    const TScreenRect pieces[] = {{a.left, a.top, a.right, hit.top},
-                                  {a.left, hit.bottom, a.right, a.bottom},
-                                  {a.left, hit.top, hit.left, hit.bottom},
-                                  {hit.right, hit.top, a.right, hit.bottom}};
-    for (const TScreenRect& p : pieces)
+    const TRect pieces[] = {{a.Left, a.Top, a.Right, hit.Top},
+                                  {a.Left, hit.Bottom, a.Right, a.Bottom},
+                                  {a.Left, hit.Top, hit.Left, hit.Bottom},
+                                  {hit.Right, hit.Top, a.Right, hit.Bottom}};
+    for (const TRect& p : pieces)
       if (!p.Empty()) out.push_back(p);
   }
   region = std::move(out);
 }
 
 TScreenRegion Translated(TScreenRegion region, int dx, int dy) {
-  for (TScreenRect& r : region) r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+  for (TRect& r : region) r = {r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
   return region;
 }
 
 // In view, in the window's client coordinates.
 TScreenRegion InViewOfClient(const TStackSnapshot& windows, std::size_t index) {
-  const TScreenRect& c = windows[index].client;
-  return Translated(InView(windows, index), -c.left, -c.top);
+  const TRect& c = windows[index].client;
+  return Translated(InView(windows, index), -c.Left, -c.Top);
 }
 
 }  // namespace
@@ -58,23 +58,23 @@ std::vector<TScreenRegion> Uncovered(const TStackSnapshot& before, const TStackS
     out[i] = InViewOfClient(after, i);
     for (std::size_t j = 0; j < before.size(); ++j) {
       if (before[j].id != after[i].id) continue;
-      for (const TScreenRect& seen : InViewOfClient(before, j)) Subtract(out[i], seen);
+      for (const TRect& seen : InViewOfClient(before, j)) Subtract(out[i], seen);
       break;
     }
   }
   return out;
 }
 
-TScreenRect KeptReachable(const TScreenRect& window, const TScreenRect& available, int slack) {
+TRect KeptReachable(const TRect& window, const TRect& available, int slack) {
   if (available.Empty()) return window;
   // One axis: past the far edge moves back, then the near edge wins.
-  const auto shift = [](int lo, int hi, int from, int to) {
-    int d = 0;
+  const auto shift = [](TCoord lo, TCoord hi, TCoord from, TCoord to) {
+    TCoord d = 0;
     if (to > hi) d = hi - to;
     if (from + d < lo) d = lo - from;
     return d;
   };
-  const int dx = shift(available.left - slack, available.right + slack, window.left, window.right);
-  const int dy = shift(available.top - slack, available.bottom + slack, window.top, window.bottom);
-  return {window.left + dx, window.top + dy, window.right + dx, window.bottom + dy};
+  const TCoord dx = shift(available.Left - slack, available.Right + slack, window.Left, window.Right);
+  const TCoord dy = shift(available.Top - slack, available.Bottom + slack, window.Top, window.Bottom);
+  return {window.Left + dx, window.Top + dy, window.Right + dx, window.Bottom + dy};
 }

@@ -7,24 +7,17 @@
 #include <cstddef>
 #include <vector>
 
-// A rectangle on the screen, left and top in, right and bottom out.
-struct TScreenRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool Empty() const { return left >= right || top >= bottom; }
-};
+#include "platform/Geometry.h"
 
 // Rectangles that do not overlap.
-using TScreenRegion = std::vector<TScreenRect>;
+using TScreenRegion = std::vector<TRect>;
 
 // One window as the stack stands at a moment.
 struct TStackedWindow {
   const void* id = nullptr;
   bool visible = false;
-  TScreenRect outer;   // frame included: what it covers of the windows below
-  TScreenRect client;  // what its paint handler draws
+  TRect outer;   // frame included: what it covers of the windows below
+  TRect client;  // what its paint handler draws
 };
 
 // The windows back to front.
@@ -50,7 +43,7 @@ constexpr int kReachSlack = 4;
 // `available` area of the screen (widened by `slack` on every side): moved
 // just enough, never resized; one too large for the area keeps its left or
 // top edge inside, where its menu and title are. A window inside stays.
-TScreenRect KeptReachable(const TScreenRect& window, const TScreenRect& available, int slack = kReachSlack);
+TRect KeptReachable(const TRect& window, const TRect& available, int slack = kReachSlack);
 
 // The windows of the program, back to front, and the activations the layer
 // has asked for. It knows the windows only by their address.

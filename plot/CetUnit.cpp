@@ -117,7 +117,7 @@ TForm2::TForm2() {
   ForgetPass(TPlotKind::Grid);
   ForgetCurveMap(TPlotKind::Grid);
   AttachReadout(this, TPlotKind::Grid);
-  AddPictureMenu(this, {[] { return PictureName(TPlotKind::Grid); }, [] { return PictureCaption(TPlotKind::Grid); }});
+  AddPictureMenu(this, PictureTexts(TPlotKind::Grid));
 }
 
 void ClearGridPlot() {

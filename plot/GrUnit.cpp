@@ -72,7 +72,7 @@ TForm3::TForm3() {
   ForgetPass(TPlotKind::Auto);
   ForgetCurveMap(TPlotKind::Auto);
   AttachReadout(this, TPlotKind::Auto);
-  AddPictureMenu(this, {[] { return PictureName(TPlotKind::Auto); }, [] { return PictureCaption(TPlotKind::Auto); }});
+  AddPictureMenu(this, PictureTexts(TPlotKind::Auto));
 }
 
 void TForm3::FormPaint(TObject*) { DrawAutoPlot(); }

@@ -7,6 +7,7 @@
 
 #include "model/KeyPointsLines.h"
 #include "model/NumericText.h"
+#include "model/SystemReason.h"
 
 namespace {
 
@@ -91,4 +92,35 @@ std::string PlotDescription(TPlotKind kind, const std::string& greatest, const s
     if (!points.empty()) text += ". Ключевые точки. " + points;
   }
   return text;
+}
+
+std::string PictureReason(const TPictureError& error) {
+  if (!error.memory) return SystemReason(error.system);
+  return "не хватает памяти для рисунка " + std::to_string(error.width) + "×" + std::to_string(error.height);
+}
+
+TPictureTexts PictureTexts(TPlotKind kind) {
+  TPictureTexts texts;
+  texts.copy = "Копировать рисунок";
+  texts.save = "Сохранить рисунок…";
+  texts.print = "Печать…";
+  texts.saveTitle = "Сохранить рисунок";
+  texts.saveFilter = "Рисунки PNG (*.png)";
+  texts.printTitle = "Печать рисунка";
+  // The font the windows draw their labels with.
+  texts.printFont = "Liberation Sans";
+  texts.name = [kind] { return PictureName(kind); };
+  texts.caption = [kind] { return PictureCaption(kind); };
+  texts.failure = [](TPictureStep step, const std::string& file, const TPictureError& error) -> std::string {
+    switch (step) {
+      case TPictureStep::Copy: return "Не удалось скопировать рисунок: " + PictureReason(error);
+      case TPictureStep::Save: return "Не удалось сохранить рисунок в файл «" + file + "»: " + PictureReason(error);
+      case TPictureStep::StartPrint:
+        return file.empty() ? std::string("Не удалось начать печать")
+                            : "Не удалось начать печать в файл «" + file + "»";
+      case TPictureStep::Print: break;
+    }
+    return error.memory ? "Не удалось напечатать рисунок: " + PictureReason(error) : "Не удалось напечатать рисунок";
+  };
+  return texts;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "model/FunctionModel.h"
+#include "platform/Pictures.h"
 
 enum class TPlotKind { Grid, Auto };
 
@@ -26,3 +27,11 @@ std::string PictureCaption(TPlotKind kind);
 // coefficients, interval and step, вариант2's greatest and least value as
 // its labels write them, and the key points of the pass's parameters.
 std::string PlotDescription(TPlotKind kind, const std::string& greatest = {}, const std::string& least = {});
+
+// The words of a plot window's picture commands (its menu, dialogs and
+// reports) and the font of the printed caption.
+TPictureTexts PictureTexts(TPlotKind kind);
+
+// Why a picture was not written: "не хватает памяти для рисунка W×H", or
+// the system's reason.
+std::string PictureReason(const TPictureError& error);

@@ -140,7 +140,7 @@ std::optional<TReading> Reading(TPlotKind kind, const std::optional<TReadoutPoin
 void AttachReadout(TForm* form, TPlotKind kind) {
   current[Slot(kind)].reset();
   readouts[Slot(kind)] = std::make_unique<TPointerReadout>(
-      form,
+      form, "показание",
       [kind](std::int64_t x, std::int64_t y) -> std::optional<TReading> {
         const TCurveMap* map = LastCurveMap(kind);
         if (map == nullptr) return std::nullopt;

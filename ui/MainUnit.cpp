@@ -14,12 +14,13 @@
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "model/SystemReason.h"
 #include "model/ValueText.h"
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 #include "platform/Pictures.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
-#include "platform/Files.h"
 #include "ui/KeyPointsUnit.h"
 #include "ui/TableUnit.h"
 #include "ui/helpUnit.h"
@@ -451,10 +452,13 @@ void TForm1::OpenParams(const std::string& path) {
 void TForm1::SaveParams(const std::string& path) {
   const std::string bytes = FormatParamFile({PlotParams, BoxTexts()});
   std::string reason;
+  int error = 0;
   if (bytes.size() > kParamFileMaxBytes) {
     reason = "тексты полей длиннее, чем файл параметров может вместить";
-  } else if (WriteFileSafely(path, bytes, reason)) {
+  } else if (WriteFileSafely(path, bytes, error)) {
     return;
+  } else {
+    reason = SystemReason(error);
   }
   throw Exception("Параметры не сохранены в файл «" + path + "»: " + reason);
 }

@@ -28,6 +28,7 @@ TFailureKey PlotParamsKey() {
 
 void CreateProgramForms() {
   SetFailureKey(PlotParamsKey);
+  SetUnknownErrorMessage("Неизвестная ошибка");
   // The windows of the numbers follow the stored values wherever a command
   // changed them.
   SetAfterCommand([] {

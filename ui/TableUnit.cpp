@@ -9,6 +9,7 @@
 
 #include "model/Errors.h"
 #include "model/NumericText.h"
+#include "model/SystemReason.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -108,7 +109,9 @@ void TTableForm::NSaveClick(TObject*) {
   if (!AskFileName(this, {true, "Сохранить таблицу", "Таблицы CSV (*.csv)", "csv", "таблица.csv"}, file)) return;
   std::string reason;
   try {
-    if (WriteFileSafely(file, ValueTableCsv(*table), reason)) return;
+    int error = 0;
+    if (WriteFileSafely(file, ValueTableCsv(*table), error)) return;
+    reason = SystemReason(error);
   } catch (const std::bad_alloc&) {
     reason = "не хватает памяти для таблицы";
   }

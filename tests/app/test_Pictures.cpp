@@ -65,6 +65,14 @@ std::vector<std::string> Entries(const fs::path& dir) {
   return names;
 }
 
+// The picture's write, its reason in the program's words.
+bool WritePng(TForm* form, const std::string& path, std::string& reason) {
+  TPictureError error;
+  if (WritePicturePng(form, path, error)) return true;
+  reason = PictureReason(error);
+  return false;
+}
+
 QImage ClientImage(TForm* form) {
   return form->Canvas()->Image().copy(0, 0, form->ClientWidth(), form->ClientHeight()).convertToFormat(QImage::Format_RGB32);
 }
@@ -195,7 +203,7 @@ TEST_F(PicturesTest, WritingReplacesTheFileWholeAndKeepsItsPermissions) {
   WriteText(file, "old");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   std::string reason;
-  ASSERT_TRUE(WritePicturePng(Form3, file.string(), reason)) << reason;
+  ASSERT_TRUE(WritePng(Form3, file.string(), reason)) << reason;
   QImage written(QString::fromStdString(file.string()), "PNG");
   EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), ClientImage(Form3));
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -210,7 +218,7 @@ TEST_F(PicturesTest, WritingFollowsTheFileRulesOverEveryTarget) {
   ScratchDir dir;
   const fs::path reference = dir.path() / "reference.png";
   std::string reason;
-  ASSERT_TRUE(WritePicturePng(Form2, reference.string(), reason)) << reason;
+  ASSERT_TRUE(WritePng(Form2, reference.string(), reason)) << reason;
   const std::string png = ReadAll(reference);
   QImage decoded;
   ASSERT_TRUE(decoded.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG"));
@@ -218,7 +226,7 @@ TEST_F(PicturesTest, WritingFollowsTheFileRulesOverEveryTarget) {
   // Larger than the table's file that cannot grow.
   ASSERT_GT(png.size(), 1000u);
   file_targets::CheckEveryTarget(
-      [](const std::string& path, std::string& why) { return WritePicturePng(Form2, path, why); }, png);
+      [](const std::string& path, std::string& why) { return WritePng(Form2, path, why); }, png);
   EXPECT_TRUE(Reports().Texts.empty());
 }
 
@@ -293,9 +301,9 @@ TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
       if (word == "VmSize:" && status >> kib) break;
     const rlimit little{(kib + 2048) * 1024, (kib + 2048) * 1024};
     std::string reason = "no limit";
-    const bool ok = kib > 0 && ::setrlimit(RLIMIT_AS, &little) == 0 && WritePicturePng(Form3, target.string(), reason);
+    const bool ok = kib > 0 && ::setrlimit(RLIMIT_AS, &little) == 0 && WritePng(Form3, target.string(), reason);
     // The clipboard's copy is refused in the same words.
-    CopyPicture(Form3);
+    CopyPicture(Form3, PictureTexts(TPlotKind::Auto));
     std::string text = (ok ? "1" : "0") + reason;
     for (const std::string& report : Reports().Texts) text += "|" + report;
     Reports().Clear();
@@ -313,7 +321,7 @@ TEST_F(PicturesTest, APictureWithoutMemoryIsRefusedInTheMemorysWords) {
             "Не удалось скопировать рисунок: не хватает памяти для рисунка 6000×3000.");
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{});
   std::string reason;
-  ASSERT_TRUE(WritePicturePng(Form3, target.string(), reason)) << reason;
+  ASSERT_TRUE(WritePng(Form3, target.string(), reason)) << reason;
   EXPECT_GT(fs::file_size(target), std::uintmax_t{6000} * 3000 * 3);
   QImage written(QString::fromStdString(target.string()), "PNG");
   EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), Form3->Canvas()->Image().convertToFormat(QImage::Format_RGB32));
@@ -358,7 +366,7 @@ TEST_F(PicturesTest, FailuresLeaveTheOldFileAndGiveTheReason) {
     SCOPED_TRACE(row.name);
     const auto before = snapshot();
     std::string reason;
-    EXPECT_FALSE(WritePicturePng(Form2, row.target.string(), reason));
+    EXPECT_FALSE(WritePng(Form2, row.target.string(), reason));
     EXPECT_EQ(reason, row.reason);
     EXPECT_EQ(snapshot(), before);
   }

@@ -77,19 +77,19 @@ TEST(ApplicationSignals, ASaveTheSignalComesInFinishesFirst) {
   const Watchdog watchdog(std::chrono::seconds(60), "the program's end after a signal in a save");
   ScratchDir dir;
   const std::filesystem::path file = dir.path() / "plot.png";
-  std::string reason;
-  ASSERT_TRUE(WriteFileSafely(file.string(), "OLD", reason)) << reason;
+  int error = 0;
+  ASSERT_TRUE(WriteFileSafely(file.string(), "OLD", error)) << error;
   TForm* main = MainForm();
   auto* button = new TButton(main);
   bool written = false;
   button->OnClick = [&](TObject*) {
     SetBeforeSyncHookForTests([] { std::raise(SIGTERM); });
-    written = WriteFileSafely(file.string(), "NEW", reason);
+    written = WriteFileSafely(file.string(), "NEW", error);
     SetBeforeSyncHookForTests({});
   };
   QTimer::singleShot(0, [&] { button->Click(); });
   EXPECT_EQ(Application->Run(), 0);
-  EXPECT_TRUE(written) << reason;
+  EXPECT_TRUE(written) << error;
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
   EXPECT_EQ(names, std::vector<std::string>{"plot.png"});

@@ -28,6 +28,7 @@ class DispatchTest : public ::testing::Test {
     // As the program keys failures: on the stored parameters (here the one
     // the tests change).
     SetFailureKey([] { return TFailureKey{std::bit_cast<std::uint64_t>(PlotParams.CoefA)}; });
+    SetUnknownErrorMessage("Неизвестная ошибка");
     form_->OnPaint = nullptr;
     button_->OnClick = nullptr;
     ProcessEvents();

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "model/SystemReason.h"
 #include "platform/Files.h"
 #include "tests/support/FileTargets.h"
 #include "tests/support/ScratchDir.h"
@@ -26,8 +28,14 @@ const std::string kNew = [] {
 }();
 
 TEST(WriteFileSafelyTest, EveryKindOfTarget) {
-  CheckEveryTarget([](const std::string& path, std::string& reason) { return WriteFileSafely(path, kNew, reason); },
-                   kNew);
+  CheckEveryTarget(
+      [](const std::string& path, std::string& reason) {
+        int error = 0;
+        if (WriteFileSafely(path, kNew, error)) return true;
+        reason = SystemReason(error);
+        return false;
+      },
+      kNew);
 }
 
 // Held just before its sync, a replacement has the old file in place and
@@ -42,18 +50,18 @@ TEST(WriteFileSafelyTest, HeldAtItsSyncAndDiscarded) {
     held = Listing(dir.path(), kNew);
     DiscardFileInProgress();
   });
-  std::string reason;
-  const bool ok = WriteFileSafely(file.string(), kNew, reason);
+  int error = 0;
+  const bool ok = WriteFileSafely(file.string(), kNew, error);
   SetBeforeSyncHookForTests({});
   ASSERT_EQ(held.size(), 2u);
   EXPECT_EQ(held[0].substr(0, 4), ".pp-");
   EXPECT_EQ(held[0].size(), std::string(".pp-XXXXXX 0600 NEW").size()) << held[0];
   EXPECT_EQ(held[1], "plot.png 0600 OLD");
   EXPECT_FALSE(ok);
-  EXPECT_EQ(reason, "Нет такого файла или каталога");
+  EXPECT_EQ(error, ENOENT);
   EXPECT_EQ(Listing(dir.path(), kNew), std::vector<std::string>{"plot.png 0600 OLD"});
   // Without the hook, the next write goes through.
-  ASSERT_TRUE(WriteFileSafely(file.string(), kNew, reason)) << reason;
+  ASSERT_TRUE(WriteFileSafely(file.string(), kNew, error)) << error;
   EXPECT_EQ(Listing(dir.path(), kNew), std::vector<std::string>{"plot.png 0600 NEW"});
 }
 
@@ -71,8 +79,8 @@ TEST(WriteFileSafelyTest, AnEndingSignalDuringAWriteLeavesTheOldFileAlone) {
     if (child == 0) {
       DiscardFileOnEndingSignals();
       SetBeforeSyncHookForTests([signal] { ::raise(signal); });
-      std::string reason;
-      WriteFileSafely(file.string(), kNew, reason);
+      int error = 0;
+      WriteFileSafely(file.string(), kNew, error);
       ::_exit(3);  // not reached: the signal ends the child
     }
     int status = 0;
@@ -91,12 +99,12 @@ TEST(WriteFileSafelyTest, AReaderThatLeftIsAFailure) {
   const int saved = ::dup(STDOUT_FILENO);
   ::dup2(out[1], STDOUT_FILENO);
   ::close(out[1]);
-  std::string reason;
-  const bool ok = WriteFileSafely("-", kNew, reason);
+  int error = 0;
+  const bool ok = WriteFileSafely("-", kNew, error);
   ::dup2(saved, STDOUT_FILENO);
   ::close(saved);
   EXPECT_FALSE(ok);
-  EXPECT_EQ(reason, "Обрыв канала");
+  EXPECT_EQ(error, EPIPE);
   sigset_t waiting;
   sigpending(&waiting);
   EXPECT_EQ(sigismember(&waiting, SIGPIPE), 0);

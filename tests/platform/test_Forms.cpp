@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -144,6 +145,55 @@ TEST_F(FormsTest, ClosingTheMainWindowEndsRun) {
   EXPECT_TRUE(other->Visible()) << "only the loop ends, other windows are not closed";
   main->OnPaint = nullptr;
   other->Hide();
+}
+
+// A control belongs to its widget, which Qt's parent-child rules own:
+// deleting either deletes both, a parent takes its controls with it, and
+// Controls() is what is left, in the order made.
+TEST_F(FormsTest, AControlGoesWithItsWidget) {
+  struct TCounted : TButton {
+    TCounted(TWinControl* parent, std::vector<std::string>& gone, std::string name)
+        : TButton(parent), gone_(gone), name_(std::move(name)) {}
+    ~TCounted() override { gone_.push_back(name_); }
+    std::vector<std::string>& gone_;
+    std::string name_;
+  };
+  struct Row {
+    const char* name;
+    // Deletes one thing of the panel's.
+    void (*remove)(TPanel* panel, TControl* first, TControl* second);
+    std::vector<std::string> gone;  // the controls deleted, in order
+    std::size_t left;               // of the panel's controls, counted after
+  };
+  const Row rows[] = {
+      {"the widget, by Qt", [](TPanel*, TControl* first, TControl*) { delete first->Widget(); }, {"first"}, 1},
+      {"the control, by hand", [](TPanel*, TControl*, TControl* second) { delete second; }, {"second"}, 1},
+      {"the parent's widget", [](TPanel* panel, TControl*, TControl*) { delete panel->Widget(); },
+       {"second", "first"}, 0},
+  };
+  TForm* f = MakeForm(0, 0, 400, 300);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> gone;
+    auto* panel = new TPanel(f);
+    auto* first = new TCounted(panel, gone, "first");
+    auto* second = new TCounted(panel, gone, "second");
+    ASSERT_EQ(panel->Controls(), (std::vector<TControl*>{first, second}));
+    const bool panelGoes = row.left == 0;
+    QPointer<QWidget> firstWidget = first->Widget();
+    const std::size_t before = f->Controls().size();
+    row.remove(panel, first, second);
+    EXPECT_EQ(gone, row.gone);
+    if (panelGoes) {
+      EXPECT_EQ(f->Controls().size(), before - 1) << "the panel went with its widget";
+      EXPECT_TRUE(firstWidget.isNull());
+      continue;
+    }
+    EXPECT_EQ(panel->Controls().size(), row.left);
+    delete panel;
+    EXPECT_EQ(gone.size(), 2u);
+    EXPECT_TRUE(firstWidget.isNull());
+  }
 }
 
 TEST_F(FormsTest, ControlsKeepTheirPlacesAndStates) {

@@ -27,15 +27,15 @@ constexpr std::uint32_t kBack = 0x00111111;
 constexpr std::uint32_t kPad = 0x00ABCDEF;
 constexpr std::uint32_t kPen = 0x000000AA;
 constexpr std::uint32_t kGap = 0x00BB0000;
-constexpr TRasterRect kWhole{0, 0, kW, kH};
+constexpr TRect kWhole{0, 0, kW, kH};
 constexpr std::int64_t k40 = std::int64_t{1} << 40;
 constexpr std::int64_t k62 = std::int64_t{1} << 62;
 
 using Pixels = std::map<std::pair<int, int>, std::uint32_t>;  // (x, y) -> colour
 
-std::string Str(const TRasterRect& r) {
-  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
-         std::to_string(r.bottom) + "}";
+std::string Str(const TRect& r) {
+  return "{" + std::to_string(r.Left) + ", " + std::to_string(r.Top) + ", " + std::to_string(r.Right) + ", " +
+         std::to_string(r.Bottom) + "}";
 }
 
 class Buffer {
@@ -48,7 +48,7 @@ class Buffer {
 
   // The buffer holds `want` and the background elsewhere, the padding is
   // untouched, and `drawn` is the box of `want`.
-  void Expect(const Pixels& want, const TRasterRect& drawn) const {
+  void Expect(const Pixels& want, const TRect& drawn) const {
     int wrong = 0;
     for (int y = 0; y < kH; ++y)
       for (int x = 0; x < kStride; ++x) {
@@ -59,12 +59,12 @@ class Buffer {
           ADD_FAILURE() << "pixel (" << x << ", " << y << ") is " << std::hex << got << ", expected " << expected;
       }
     EXPECT_EQ(wrong, 0);
-    TRasterRect box{};
+    TRect box{};
     if (!want.empty()) {
       box = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
       for (const auto& [p, c] : want) {
-        box.left = std::min(box.left, p.first), box.right = std::max(box.right, p.first + 1);
-        box.top = std::min(box.top, p.second), box.bottom = std::max(box.bottom, p.second + 1);
+        box.Left = std::min<TCoord>(box.Left, p.first), box.Right = std::max<TCoord>(box.Right, p.first + 1);
+        box.Top = std::min<TCoord>(box.Top, p.second), box.Bottom = std::max<TCoord>(box.Bottom, p.second + 1);
       }
     }
     if (want.empty()) {
@@ -86,7 +86,7 @@ U128 Abs(S128 v) { return v < 0 ? static_cast<U128>(-v) : static_cast<U128>(v); 
 // The pixels of a line, found column by column (or row by row) of the
 // buffer alone: step i sits at i along the longer axis and at i rise / run
 // rounded, halves away from the start, along the other; the end left out.
-Pixels ReferenceLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, TRasterRect clip,
+Pixels ReferenceLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1, TRect clip,
                      bool dotted) {
   Pixels out;
   const S128 dx = S128{x1} - x0, dy = S128{y1} - y0;
@@ -107,7 +107,7 @@ Pixels ReferenceLine(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int
     const U128 off = p / run + (p % run >= run - p % run ? 1 : 0);
     const S128 n = startMinor + sMinor * static_cast<S128>(off);
     const S128 x = xMajor ? S128{m} : n, y = xMajor ? n : S128{m};
-    if (x < clip.left || x >= clip.right || y < clip.top || y >= clip.bottom) continue;
+    if (x < clip.Left || x >= clip.Right || y < clip.Top || y >= clip.Bottom) continue;
     out[{static_cast<int>(x), static_cast<int>(y)}] = (!dotted || i % 6 < 3) ? kPen : kGap;
   }
   return out;
@@ -147,7 +147,7 @@ TEST(RasterLine, KnownLinesDrawTheirStartAndLeaveOutTheirEnd) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Buffer b;
-    const TRasterRect drawn = raster::Line(b.View(), kWhole, row.x0, row.y0, row.x1, row.y1, kPen, kGap, false);
+    const TRect drawn = raster::Line(b.View(), kWhole, row.x0, row.y0, row.x1, row.y1, kPen, kGap, false);
     b.Expect(row.want, drawn);
     // The reference agrees on the rule it is used for below.
     EXPECT_EQ(ReferenceLine(row.x0, row.y0, row.x1, row.y1, kWhole, false), row.want);
@@ -157,22 +157,22 @@ TEST(RasterLine, KnownLinesDrawTheirStartAndLeaveOutTheirEnd) {
 struct LineRow {
   const char* name;
   std::int64_t x0, y0, x1, y1;
-  TRasterRect clip;
+  TRect clip;
   bool dotted;
 };
 
 void CheckAgainstReference(const LineRow& row) {
   Buffer b;
-  const TRasterRect drawn =
+  const TRect drawn =
       raster::Line(b.View(), row.clip, row.x0, row.y0, row.x1, row.y1, kPen, kGap, row.dotted);
-  TRasterRect clip = row.clip;
-  clip.left = std::max(clip.left, 0), clip.top = std::max(clip.top, 0);
-  clip.right = std::min(clip.right, kW), clip.bottom = std::min(clip.bottom, kH);
+  TRect clip = row.clip;
+  clip.Left = std::max<TCoord>(clip.Left, 0), clip.Top = std::max<TCoord>(clip.Top, 0);
+  clip.Right = std::min<TCoord>(clip.Right, kW), clip.Bottom = std::min<TCoord>(clip.Bottom, kH);
   b.Expect(ReferenceLine(row.x0, row.y0, row.x1, row.y1, clip, row.dotted), drawn);
 }
 
 TEST(RasterLine, ClippedLinesKeepExactlyTheirVisiblePixels) {
-  constexpr TRasterRect inner{3, 2, 15, 12};
+  constexpr TRect inner{3, 2, 15, 12};
   const std::vector<LineRow> rows = {
       {"across the left edge", -5, 6, 8, 6, inner, false},
       {"across the right edge", 8, 6, 30, 7, inner, false},
@@ -188,9 +188,9 @@ TEST(RasterLine, ClippedLinesKeepExactlyTheirVisiblePixels) {
       {"passing by the corner", 0, 3, 4, -1, inner, false},
       {"touching the corner", 1, 0, 5, 4, inner, false},
       {"outside, parallel to it", -9, 13, 30, 13, inner, false},
-      {"a clip wider than the buffer", -10, -3, 40, 25, TRasterRect{-50, -50, 100, 100}, false},
-      {"an empty clip", 0, 5, 19, 5, TRasterRect{6, 2, 6, 12}, false},
-      {"an inverted clip", 0, 5, 19, 5, TRasterRect{10, 2, 6, 12}, false},
+      {"a clip wider than the buffer", -10, -3, 40, 25, TRect{-50, -50, 100, 100}, false},
+      {"an empty clip", 0, 5, 19, 5, TRect{6, 2, 6, 12}, false},
+      {"an inverted clip", 0, 5, 19, 5, TRect{10, 2, 6, 12}, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -213,11 +213,11 @@ TEST(RasterLine, FarAwayEndsGiveExactlyTheVisiblePixels) {
       {"out of the buffer to 2^62", 3, 4, -k62, k62 + 17, kWhole, false},
       {"passing above, 2^40", -k40, -1, k40, -1, kWhole, false},
       {"passing to the left, 2^62", -1, -k62, -1, k62, kWhole, false},
-      {"crossing the clip near a corner", -k40, k40 + 14, k40, -k40 + 14, TRasterRect{3, 2, 15, 12}, false},
+      {"crossing the clip near a corner", -k40, k40 + 14, k40, -k40 + 14, TRect{3, 2, 15, 12}, false},
       {"odd slope, 2^62", -k62, -977, k62 - 1, 1031, kWhole, false},
       {"dotted, 2^40 to the left", -k40 - 1, 5, 30, 5, kWhole, true},
       {"dotted, 2^62 above, steep", 7, -k62 + 2, 9, k62, kWhole, true},
-      {"dotted, whole range", INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, TRasterRect{3, 2, 15, 12}, true},
+      {"dotted, whole range", INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, TRect{3, 2, 15, 12}, true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -229,7 +229,7 @@ TEST(RasterLine, DottedPenCountsFromTheStartAndFillsGapsWithTheBrush) {
   struct Row {
     const char* name;
     std::int64_t x0, y0, x1, y1;
-    TRasterRect clip;
+    TRect clip;
     Pixels want;
   };
   auto run = [](int y, std::initializer_list<std::pair<int, std::uint32_t>> xs) {
@@ -247,13 +247,13 @@ TEST(RasterLine, DottedPenCountsFromTheStartAndFillsGapsWithTheBrush) {
       {"starting outside", -4, 6, 8, 6, kWhole,
        run(6, {{0, kGap}, {1, kGap}, {2, kPen}, {3, kPen}, {4, kPen}, {5, kGap}, {6, kGap}, {7, kGap}})},
       // A clip starting inside the line does not restart the pattern.
-      {"clipped at its start", 0, 6, 10, 6, TRasterRect{4, 0, 20, 16},
+      {"clipped at its start", 0, 6, 10, 6, TRect{4, 0, 20, 16},
        run(6, {{4, kGap}, {5, kGap}, {6, kPen}, {7, kPen}, {8, kPen}, {9, kGap}})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Buffer b;
-    const TRasterRect drawn = raster::Line(b.View(), row.clip, row.x0, row.y0, row.x1, row.y1, kPen, kGap, true);
+    const TRect drawn = raster::Line(b.View(), row.clip, row.x0, row.y0, row.x1, row.y1, kPen, kGap, true);
     b.Expect(row.want, drawn);
     EXPECT_EQ(ReferenceLine(row.x0, row.y0, row.x1, row.y1, row.clip, true), row.want);
   }
@@ -298,10 +298,10 @@ TEST(RasterFillRect, FillsLeftTopInAndRightBottomOutWithinTheClip) {
   struct Row {
     const char* name;
     std::int64_t l, t, r, b;
-    TRasterRect clip;
-    TRasterRect want;  // the pixels filled
+    TRect clip;
+    TRect want;  // the pixels filled
   };
-  constexpr TRasterRect inner{3, 2, 15, 12};
+  constexpr TRect inner{3, 2, 15, 12};
   const std::vector<Row> rows = {
       {"inside", 2, 3, 5, 7, kWhole, {2, 3, 5, 7}},
       {"one pixel", 4, 4, 5, 5, kWhole, {4, 4, 5, 5}},
@@ -311,7 +311,7 @@ TEST(RasterFillRect, FillsLeftTopInAndRightBottomOutWithinTheClip) {
       {"over the bottom edge", 5, 6, 8, 30, inner, {5, 6, 8, 12}},
       {"the whole 64-bit range", INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX, kWhole, kWhole},
       {"2^62 around the clip", -k62, -k62, k62, k62, inner, inner},
-      {"a clip wider than the buffer", -k40, -k40, k40, k40, TRasterRect{-9, -9, 99, 99}, kWhole},
+      {"a clip wider than the buffer", -k40, -k40, k40, k40, TRect{-9, -9, 99, 99}, kWhole},
       {"empty across", 5, 5, 5, 9, kWhole, {}},
       {"empty down", 5, 5, 9, 5, kWhole, {}},
       {"inverted across", 9, 5, 5, 9, kWhole, {}},
@@ -319,15 +319,15 @@ TEST(RasterFillRect, FillsLeftTopInAndRightBottomOutWithinTheClip) {
       {"inverted over the whole range", INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN, kWhole, {}},
       {"left of the clip", -k40, 4, 3, 8, inner, {}},
       {"below the clip", 4, 12, 8, k62, inner, {}},
-      {"an empty clip", 0, 0, 20, 16, TRasterRect{5, 5, 5, 9}, {}},
+      {"an empty clip", 0, 0, 20, 16, TRect{5, 5, 5, 9}, {}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Buffer b;
-    const TRasterRect drawn = raster::FillRect(b.View(), row.clip, row.l, row.t, row.r, row.b, kPen);
+    const TRect drawn = raster::FillRect(b.View(), row.clip, row.l, row.t, row.r, row.b, kPen);
     Pixels want;
-    for (int y = row.want.top; y < row.want.bottom; ++y)
-      for (int x = row.want.left; x < row.want.right; ++x) want[{x, y}] = kPen;
+    for (int y = row.want.Top; y < row.want.Bottom; ++y)
+      for (int x = row.want.Left; x < row.want.Right; ++x) want[{x, y}] = kPen;
     b.Expect(want, drawn);
   }
 }
@@ -336,10 +336,10 @@ TEST(RasterSetPixel, SetsOnePixelAndIgnoresPointsOutsideTheClip) {
   struct Row {
     const char* name;
     std::int64_t x, y;
-    TRasterRect clip;
+    TRect clip;
     bool drawn;
   };
-  constexpr TRasterRect inner{3, 2, 15, 12};
+  constexpr TRect inner{3, 2, 15, 12};
   const std::vector<Row> rows = {
       {"inside", 5, 6, kWhole, true},
       {"top left corner", 0, 0, kWhole, true},
@@ -354,12 +354,12 @@ TEST(RasterSetPixel, SetsOnePixelAndIgnoresPointsOutsideTheClip) {
       {"in the buffer, left of the clip", 2, 5, inner, false},
       {"in the buffer, on the clip's bottom edge", 5, 12, inner, false},
       {"on the clip's top left", 3, 2, inner, true},
-      {"a clip wider than the buffer", kW, 3, TRasterRect{-5, -5, 50, 50}, false},
+      {"a clip wider than the buffer", kW, 3, TRect{-5, -5, 50, 50}, false},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     Buffer b;
-    const TRasterRect drawn = raster::SetPixel(b.View(), row.clip, row.x, row.y, kPen);
+    const TRect drawn = raster::SetPixel(b.View(), row.clip, row.x, row.y, kPen);
     Pixels want;
     if (row.drawn) want[{static_cast<int>(row.x), static_cast<int>(row.y)}] = kPen;
     b.Expect(want, drawn);

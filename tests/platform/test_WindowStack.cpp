@@ -124,10 +124,10 @@ using Cells = std::set<std::pair<int, int>>;
 // empty rectangle, is a failure.
 Cells CellsOf(const TScreenRegion& region) {
   Cells cells;
-  for (const TScreenRect& r : region) {
+  for (const TRect& r : region) {
     EXPECT_FALSE(r.Empty()) << "an empty rectangle in a region";
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x)
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
         if (!cells.insert({x, y}).second) ADD_FAILURE() << "pixel (" << x << ", " << y << ") twice";
   }
   return cells;
@@ -237,15 +237,15 @@ TEST(UncoveredTest, InViewIsTheClientLessTheVisibleWindowsAbove) {
 }
 
 // Outer bounds as left, top, width, height.
-TScreenRect Outer(int l, int t, int w, int h) { return {l, t, l + w, t + h}; }
+TRect Outer(int l, int t, int w, int h) { return {l, t, l + w, t + h}; }
 
 TEST(KeptReachableTest, MovesAWindowJustEnoughToLieInsideTheAvailableArea) {
   struct Case {
     const char* what;
-    TScreenRect window, available, want;
+    TRect window, available, want;
   };
-  const TScreenRect big = Outer(0, 0, 1280, 1024);
-  const TScreenRect small = Outer(0, 0, 800, 600);
+  const TRect big = Outer(0, 0, 1280, 1024);
+  const TRect small = Outer(0, 0, 800, 600);
   const std::vector<Case> cases = {
       // The start places of all four windows fit a 1280x1024 screen as they are.
       {"panel at start", Outer(-4, -4, 1032, 746), big, Outer(-4, -4, 1032, 746)},
@@ -267,15 +267,15 @@ TEST(KeptReachableTest, MovesAWindowJustEnoughToLieInsideTheAvailableArea) {
       {"far off", Outer(5000, -3000, 100, 100), small, Outer(704, -4, 100, 100)},
       // An area that does not start at the origin (a panel of the desktop).
       {"below a top bar", Outer(10, 0, 100, 100), Outer(0, 30, 800, 570), Outer(10, 26, 100, 100)},
-      {"no area known", Outer(900, 700, 100, 100), TScreenRect{}, Outer(900, 700, 100, 100)},
+      {"no area known", Outer(900, 700, 100, 100), TRect{}, Outer(900, 700, 100, 100)},
   };
   for (const Case& row : cases) {
     SCOPED_TRACE(row.what);
-    const TScreenRect got = KeptReachable(row.window, row.available);
-    EXPECT_EQ(got.left, row.want.left);
-    EXPECT_EQ(got.top, row.want.top);
-    EXPECT_EQ(got.right, row.want.right);
-    EXPECT_EQ(got.bottom, row.want.bottom);
+    const TRect got = KeptReachable(row.window, row.available);
+    EXPECT_EQ(got.Left, row.want.Left);
+    EXPECT_EQ(got.Top, row.want.Top);
+    EXPECT_EQ(got.Right, row.want.Right);
+    EXPECT_EQ(got.Bottom, row.want.Bottom);
   }
 }
 
