@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/Export.h"
 #include "app/Numbers.h"
+#include "app/Start.h"
 #include "assets/TitlePicture.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
@@ -37,6 +38,8 @@ void QuietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char** argv) {
   qtMessages = qInstallMessageHandler(QuietRuntimeFolder);
+  // The layer starts Qt in the program's name and words, the export too.
+  Application->StartTexts = ProgramStartTexts();
   const TCommandLine line = ParseCommandLine(argc, argv);
   const std::string program = line.qtArgs.front();
   switch (line.action) {
