@@ -13,7 +13,6 @@
 #include "app/Export.h"
 #include "app/Numbers.h"
 #include "app/Start.h"
-#include "assets/TitlePicture.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
@@ -66,7 +65,7 @@ int main(int argc, char** argv) {
       break;
   }
   // The control panel's picture is read while Qt starts.
-  TImage::Prepare(kTitlePicture, kTitlePictureSize);
+  TImage::Prepare(kTitlePicture);
   // What is left are Qt's own options, in the forms Qt reads; Qt keeps argv.
   static std::vector<char*> qtArgv;
   for (const std::string& arg : line.qtArgs) qtArgv.push_back(const_cast<char*>(arg.c_str()));

@@ -314,9 +314,6 @@ bool TApplication::Initialize(int& argc, char** argv) {
 
 void TApplication::ReadAhead(const std::vector<std::string>& iconFiles) {
   if (qtApp == nullptr) return;
-  // Fontconfig has started by now (Initialize waits for it): the font list
-  // never runs beside its start.
-  ReadFontFamiliesAhead();
   // Qt's image readers may run on any thread; pixmaps and the icon are the
   // interface thread's.
   IconAhead() = ::ReadAhead([iconFiles] { return ReadImages(iconFiles); });
@@ -324,7 +321,6 @@ void TApplication::ReadAhead(const std::vector<std::string>& iconFiles) {
 }
 
 void TApplication::FinishReadingAhead() {
-  FinishReadingFontFamilies();
   if (IconAhead().valid()) ApplyIcon(IconAhead().get());
 }
 

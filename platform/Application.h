@@ -55,10 +55,9 @@ class TApplication : public TObject {
     ref->DoCreate();
   }
 
-  // Reads what the forms and their first show need on threads of their own
-  // while the forms are made: the machine's font list, and the icon of every
-  // window from these image files (sizes of one picture), which the windows
-  // have from the main form's first show on. A program that starts this
+  // Reads the icon of every window from these image files (sizes of one
+  // picture) on a thread of its own while the forms are made; the windows
+  // have it from the main form's first show on. A program that starts this
   // ends through Run or FinishReadingAhead: no reading outlives it.
   void ReadAhead(const std::vector<std::string>& iconFiles);
   // Waits for what is read ahead, and takes it; Run does it before the main

@@ -8,6 +8,7 @@
 
 #include "platform/Types.h"
 
+class QImage;
 class QWidget;
 class TWinControl;
 
@@ -215,14 +216,19 @@ class TListBox : public TControl {
 class TImage : public TControl {
  public:
   explicit TImage(TWinControl* parent);
-  // An image file's bytes (BMP, PNG); false if they cannot be read, an
-  // Exception (NoMemoryForPicture) where the picture's memory cannot be had.
+  // An image file's bytes (BMP, PNG), or an image file (a Qt resource as
+  // ":/name" too); false if they cannot be read, an Exception
+  // (NoMemoryForPicture) where the picture's memory cannot be had.
   bool LoadFromMemory(const unsigned char* data, std::size_t size);
-  // Starts reading an image file's bytes on a thread of its own, before the
-  // window that shows them is made; LoadFromMemory of the same bytes then
-  // takes the picture, waiting for it if it is not ready. Bytes Qt's reader
-  // is needed for, or no thread to be had, are read at the load as before.
-  static void Prepare(const unsigned char* data, std::size_t size);
+  bool LoadFromFile(const std::string& file);
+  // Starts reading an image file on a thread of its own, before the window
+  // that shows it is made; LoadFromFile of the same file then takes the
+  // picture, waiting for it if it is not ready. With no thread to be had it
+  // is read at the load.
+  static void Prepare(const std::string& file);
   int PictureWidth() const;
   int PictureHeight() const;
+
+ private:
+  void Show(QImage picture);
 };

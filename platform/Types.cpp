@@ -90,17 +90,8 @@ QImage NewImage(int width, int height, QImage::Format format) {
 
 namespace {
 
-// The machine's font families, being read ahead.
-std::future<QStringList>& FamiliesAhead() {
-  static std::future<QStringList> families;
-  return families;
-}
-
 const QStringList& Families() {
-  static const QStringList families = [] {
-    std::future<QStringList>& ahead = FamiliesAhead();
-    return ahead.valid() ? ahead.get() : QFontDatabase::families();
-  }();
+  static const QStringList families = QFontDatabase::families();
   return families;
 }
 
@@ -131,15 +122,6 @@ bool RoomToReadAhead() {
     return RoomToReadAhead(static_cast<long long>(r.rlim_cur), tasks);
   }();
   return room;
-}
-
-void ReadFontFamiliesAhead() {
-  if (qApp == nullptr || FamiliesAhead().valid()) return;
-  FamiliesAhead() = ReadAhead([] { return QFontDatabase::families(); });
-}
-
-void FinishReadingFontFamilies() {
-  if (qApp != nullptr) Families();
 }
 
 QString FontFamily(const std::string& name) {
