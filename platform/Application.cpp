@@ -279,12 +279,15 @@ bool TApplication::Initialize(int& argc, char** argv) {
   qtApp = new QApplication(qtArgc, argv);
   if (qpa.empty()) unsetenv("QT_QPA_PLATFORM");
   argc = qtArgc;
+  // Qt's image writer loads every image plug-in to ask whether it writes
+  // PNG better than Qt does.
+  if (PicturesOnly) QCoreApplication::setLibraryPaths({});
   // The desktop entry's id: the Wayland app id, so the compositor pairs the
   // windows with the launcher and its icon.
   if (!StartTexts.desktopId.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(StartTexts.desktopId));
   // Qt's own texts in the program's language, whatever the locale.
   auto* translator = new QTranslator(qtApp);
-  if (!StartTexts.qtTranslation.empty() &&
+  if (!PicturesOnly && !StartTexts.qtTranslation.empty() &&
       translator->load(QString::fromStdString(StartTexts.qtTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator);
   // Qt sets the C locale from the environment; the model does not use it,

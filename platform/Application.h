@@ -73,6 +73,11 @@ class TApplication : public TObject {
 
   std::string Title;
   TStartTexts StartTexts;  // set before Initialize
+  // Set before Initialize where the program only draws pictures to write
+  // (an export): Qt then loads no plug-in but its platform's (the PNG
+  // writer is its own) and no translation of its texts, which nothing
+  // shows.
+  bool PicturesOnly = false;
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
   const std::vector<TForm*>& Forms() const { return forms_; }
   // Destroys the forms in reverse order of creation.

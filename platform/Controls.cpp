@@ -37,12 +37,20 @@ class PictureWidget : public QWidget {
  public:
   explicit PictureWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
   QImage picture;
+  // The file whose pixels `picture` has the memory for, read at its first
+  // paint: a window that never shows (an export's) never reads them.
+  QString unread;
   // Said where Qt has no picture of the window to paint into: the title
   // picture covers the whole window at the start, so no other paint would.
   std::function<void()> unpaintable;
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (!unread.isEmpty()) {
+      // Bytes damaged past their header show as nothing, not as stale memory.
+      if (!QImageReader(unread).read(&picture)) picture.fill(palette().color(QPalette::Window));
+      unread.clear();
+    }
     if (picture.isNull()) return;
     QPainter p(this);
     if (!p.isActive()) {
@@ -626,6 +634,7 @@ TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientO
 void TImage::Show(QImage img) {
   auto* p = static_cast<PictureWidget*>(widget_);
   p->picture = std::move(img);
+  p->unread.clear();
   // Drawn over all of the widget, an opaque picture spares Qt painting what
   // lies under it.
   p->setAttribute(Qt::WA_OpaquePaintEvent, !p->picture.hasAlphaChannel());
@@ -657,11 +666,16 @@ bool TImage::LoadFromFile(const std::string& file) {
       // No memory for it then: read here, where the memory may be had now.
     }
   }
+  QString unread;
   if (img.isNull()) {
-    QImageReader reader(QString::fromStdString(file));
-    if (!ReadPicture(reader, img)) return false;
+    unread = QString::fromStdString(file);
+    QImageReader reader(unread);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty()) return false;
+    img = NewImage(size.width(), size.height(), reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32);
   }
   Show(std::move(img));
+  static_cast<PictureWidget*>(widget_)->unread = unread;
   return true;
 }
 
