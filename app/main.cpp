@@ -17,6 +17,7 @@
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Reports.h"
+#include "ui/LayerTexts.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
   qtMessages = qInstallMessageHandler(QuietRuntimeFolder);
   // The layer starts Qt in the program's name and words, the export too.
   Application->StartTexts = ProgramStartTexts();
+  GiveLayerTexts();
   const TCommandLine line = ParseCommandLine(argc, argv);
   const std::string program = line.qtArgs.front();
   switch (line.action) {

@@ -7,6 +7,7 @@
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 #include "ui/helpUnit.h"
+#include "ui/LayerTexts.h"
 
 namespace {
 
@@ -53,5 +54,7 @@ void TEntryStageTest::EnterAll() {
 }
 
 int main(int argc, char** argv) {
+  // The layer speaks the program's words, as in the program.
+  GiveLayerTexts();
   return RunOffscreenTests(argc, argv, [] { startSeparator = DecimalSeparator(); });
 }
