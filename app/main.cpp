@@ -67,8 +67,6 @@ int main(int argc, char** argv) {
     case TCommandLine::Run:
       break;
   }
-  // The control panel's picture is read while Qt starts.
-  TImage::Prepare(kTitlePicture);
   // What is left are Qt's own options, in the forms Qt reads; Qt keeps argv.
   static std::vector<char*> qtArgv;
   for (const std::string& arg : line.qtArgs) qtArgv.push_back(const_cast<char*>(arg.c_str()));

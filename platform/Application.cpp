@@ -118,8 +118,9 @@ void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QS
     return;
   }
   if (!gNoWindow) {
+    // No words given: Qt's own, and its abort.
     if (gQtHandler != nullptr) gQtHandler(type, context, message);
-    std::abort();
+    return;
   }
   if (message.startsWith(QLatin1String("This application failed to start"))) {
     // "Available platform plugins are: a, b, c."

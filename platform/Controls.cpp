@@ -5,7 +5,6 @@
 #include <QFrame>
 #include <QImage>
 #include <QImageReader>
-#include <QThread>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +19,6 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
-#include <future>
 #include <utility>
 
 #include "model/Errors.h"
@@ -583,17 +581,6 @@ void TListBox::ApplyItemSizes() {
 
 namespace {
 
-// A picture being read ahead, and the file it is read from.
-struct TPreparedPicture {
-  std::string file;
-  std::future<QImage> image;
-};
-
-TPreparedPicture& Prepared() {
-  static TPreparedPicture prepared;
-  return prepared;
-}
-
 // Qt's reader, the picture's memory had first: Qt's reader says no alike to
 // damaged bytes and to a picture it found no memory for.
 bool ReadPicture(QImageReader& reader, QImage& img) {
@@ -608,21 +595,6 @@ bool ReadPicture(QImageReader& reader, QImage& img) {
 }
 
 }  // namespace
-
-void TImage::Prepare(const std::string& file) {
-  TPreparedPicture& p = Prepared();
-  if (p.image.valid()) return;
-  // Qt's reader makes objects, and the first thread that makes one is Qt's
-  // main thread: this one, before the reading one.
-  QThread::currentThread();
-  p.image = ReadAhead([file] {
-    QImage img;
-    QImageReader reader(QString::fromStdString(file));
-    ReadPicture(reader, img);
-    return img;
-  });
-  p.file = file;
-}
 
 TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientOf(parent))) {
   static_cast<PictureWidget*>(widget_)->unpaintable = [this] {
@@ -657,25 +629,13 @@ bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
 }
 
 bool TImage::LoadFromFile(const std::string& file) {
-  QImage img;
-  TPreparedPicture& prepared = Prepared();
-  if (prepared.image.valid() && prepared.file == file) {
-    try {
-      img = prepared.image.get();
-    } catch (const Exception&) {
-      // No memory for it then: read here, where the memory may be had now.
-    }
-  }
-  QString unread;
-  if (img.isNull()) {
-    unread = QString::fromStdString(file);
-    QImageReader reader(unread);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || size.isEmpty()) return false;
-    img = NewImage(size.width(), size.height(), reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32);
-  }
-  Show(std::move(img));
-  static_cast<PictureWidget*>(widget_)->unread = unread;
+  const QString name = QString::fromStdString(file);
+  QImageReader reader(name);
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid() || size.isEmpty()) return false;
+  Show(NewImage(size.width(), size.height(),
+                reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32));
+  static_cast<PictureWidget*>(widget_)->unread = name;
   return true;
 }
 

@@ -220,12 +220,10 @@ class TImage : public TControl {
   // ":/name" too); false if they cannot be read, an Exception
   // (NoMemoryForPicture) where the picture's memory cannot be had.
   bool LoadFromMemory(const unsigned char* data, std::size_t size);
+  // The file's pixels are read at the first paint (its header and the
+  // picture's memory at the load): a window that never shows never reads
+  // them.
   bool LoadFromFile(const std::string& file);
-  // Starts reading an image file on a thread of its own, before the window
-  // that shows it is made; LoadFromFile of the same file then takes the
-  // picture, waiting for it if it is not ready. With no thread to be had it
-  // is read at the load.
-  static void Prepare(const std::string& file);
   int PictureWidth() const;
   int PictureHeight() const;
 

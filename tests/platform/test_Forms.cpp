@@ -403,12 +403,11 @@ TEST_F(FormsTest, ImageShowsABitmapsPixelsAsQtsReaderDoes) {
   }
 }
 
-TEST_F(FormsTest, APictureReadAheadIsTheOneOfTheFileLoaded) {
+TEST_F(FormsTest, ImageShowsAFilesPixelsReadAtItsFirstPaint) {
   TForm* f = MakeForm(0, 0, 400, 300);
   f->SetVisible(true);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  // Two pictures of the same size, a BMP and a PNG.
   const std::vector<unsigned char> a = MakeBmp(3, 2, false, 40, 21);
   const std::vector<unsigned char> b = MakeBmp(3, 2, false, 40, 22);
   const QImage qa = QImage::fromData(a.data(), static_cast<int>(a.size()), "BMP").convertToFormat(QImage::Format_RGB32);
@@ -419,22 +418,23 @@ TEST_F(FormsTest, APictureReadAheadIsTheOneOfTheFileLoaded) {
   ASSERT_TRUE(qb.save(QString::fromStdString(fileB), "PNG"));
   struct Case {
     const char* what;
-    const std::string& ahead;
-    const std::string& loaded;
-    const QImage& pixels;
+    std::string file;
+    const QImage& pixels;  // null: refused
   };
+  const QImage none;
   const Case cases[] = {
-      {"another file loaded first", fileA, fileB, qb},
-      {"the file read ahead (from the case before)", fileA, fileA, qa},
-      {"no file of that name", fileA, dir.filePath(QStringLiteral("none.png")).toStdString(), QImage()},
+      {"a BMP", fileA, qa},
+      {"a PNG", fileB, qb},
+      {"no file of that name", dir.filePath(QStringLiteral("none.png")).toStdString(), none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TImage::Prepare(c.ahead);
     TImage* image = new TImage(f);
     image->SetBounds(0, 0, 3, 2);
-    ASSERT_EQ(image->LoadFromFile(c.loaded), !c.pixels.isNull());
+    ASSERT_EQ(image->LoadFromFile(c.file), !c.pixels.isNull());
     if (!c.pixels.isNull()) {
+      EXPECT_EQ(image->PictureWidth(), 3);
+      EXPECT_EQ(image->PictureHeight(), 2);
       const QImage shown = image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
       ASSERT_EQ(shown.size(), c.pixels.size());
       for (int y = 0; y < 2; ++y)
