@@ -12,11 +12,12 @@
 #include "app/CommandLine.h"
 #include "app/Export.h"
 #include "app/Numbers.h"
-#include "assets/TitlePicture.h"
+#include "app/Start.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/Files.h"
 #include "platform/Reports.h"
+#include "ui/LayerTexts.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 
@@ -37,6 +38,9 @@ void QuietRuntimeFolder(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char** argv) {
   qtMessages = qInstallMessageHandler(QuietRuntimeFolder);
+  // The layer starts Qt in the program's name and words, the export too.
+  Application->StartTexts = ProgramStartTexts();
+  GiveLayerTexts();
   const TCommandLine line = ParseCommandLine(argc, argv);
   const std::string program = line.qtArgs.front();
   switch (line.action) {
@@ -53,6 +57,7 @@ int main(int argc, char** argv) {
       // Ended by a signal as any command is, but never with a half-written
       // file left beside its target.
       DiscardFileOnEndingSignals();
+      Application->PicturesOnly = true;
       return RunExport(line.request, argv[0]);
     case TCommandLine::Table:
       DiscardFileOnEndingSignals();
@@ -62,8 +67,6 @@ int main(int argc, char** argv) {
     case TCommandLine::Run:
       break;
   }
-  // The control panel's picture is read while Qt starts.
-  TImage::Prepare(kTitlePicture, kTitlePictureSize);
   // What is left are Qt's own options, in the forms Qt reads; Qt keeps argv.
   static std::vector<char*> qtArgv;
   for (const std::string& arg : line.qtArgs) qtArgv.push_back(const_cast<char*>(arg.c_str()));

@@ -1,21 +1,15 @@
-// The application object: start-up (the window system chosen before Qt is
-// made, so that a display that cannot be used gets the program's own
-// message), the forms and the message loop.
+// The application object: start-up (the window system Qt's from a list, a
+// failure said in the program's words), the forms and the message loop.
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPluginLoader>
 #include <QSocketNotifier>
 #include <QThreadPool>
 #include <QTranslator>
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -27,10 +21,7 @@
 #include <malloc.h>
 #include <pthread.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include "model/Errors.h"
 #include "model/NumericText.h"
@@ -80,97 +71,79 @@ std::string Env(const char* name) {
   return v != nullptr ? std::string(v) : std::string();
 }
 
-bool XServerAnswers(const std::string& display) {
-  xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
-  const bool ok = xcb_connection_has_error(c) == 0;
-  xcb_disconnect(c);
-  return ok;
-}
+// X11 first (XWayland in a Wayland session), since the windows place
+// themselves there; Qt's X11 plug-in declines where no X server answers, and
+// Qt takes the next.
+constexpr char kPlatforms[] = "xcb;wayland";
 
-// Whether a compositor accepts a connection at $WAYLAND_DISPLAY, found as
-// libwayland finds it: an absolute path, else a name in $XDG_RUNTIME_DIR.
-bool WaylandAnswers(const std::string& name) {
-  if (!Env("WAYLAND_SOCKET").empty()) return true;  // a connection handed down
-  const std::string path = !name.empty() && name[0] == '/' ? name : Env("XDG_RUNTIME_DIR") + "/" + name;
-  if (path[0] != '/') return false;
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return true;  // let the platform plugin say what is wrong
-  const bool ok = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  return ok;
-}
-
-// The folders Qt looks for platform plugins in.
-QStringList PlatformPluginDirs(int argc, char** argv) {
-  QStringList dirs;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const char* arg = argv[i][0] == '-' && argv[i][1] == '-' ? argv[i] + 1 : argv[i];
-    if (std::strcmp(arg, "-platformpluginpath") == 0) dirs << QString::fromLocal8Bit(argv[i + 1]);
-  }
-  dirs << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-  QStringList roots = qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
-  roots << QLibraryInfo::path(QLibraryInfo::PluginsPath);
-  for (const QString& root : roots) dirs << root + QStringLiteral("/platforms");
-  return dirs;
-}
-
-// The keys of the installed platform plugins (from their metadata; nothing
-// is loaded), in lower case as Qt matches them; of the files matching
-// `only` where given.
-std::vector<std::string> PlatformPlugins(int argc, char** argv, const QString& only = {}) {
-  std::vector<std::string> keys;
-  for (const QString& path : PlatformPluginDirs(argc, argv)) {
-    const QDir dir(path);
-    const QStringList files = only.isEmpty() ? dir.entryList(QDir::Files) : dir.entryList({only}, QDir::Files);
-    for (const QString& file : files) {
-      const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
-      if (!meta.value(QStringLiteral("IID")).toString().contains(QStringLiteral("QPlatformIntegrationFactoryInterface")))
-        continue;
-      for (const QJsonValue key : meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
-        keys.push_back(key.toString().toLower().toStdString());
-    }
-  }
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
-}
-
-bool WaylandPluginPresent(const std::vector<std::string>& plugins) {
-  for (const std::string& key : plugins)
-    if (key.rfind("wayland", 0) == 0) return true;
-  return false;
-}
-
-// Qt ends with a fatal message (and an abort) where a platform plugin
-// cannot start; up to the main form's first show that is the program's own
-// "не удаётся открыть окно", with exit status 1.
-std::string gProgram = "polyplot";
-std::string gPlatform;
+// Qt ends with a fatal message (and an abort) where no platform plug-in
+// starts; up to the main form's first show the program says it in its own
+// words (what Qt reported on the way, gathered here), with exit status 1.
+TStartFailure gFailure;
+std::function<std::string(const TStartFailure&)> gNoWindow;
 QtMessageHandler gQtHandler = nullptr;
 
 bool gThreadRefused = false;
 
+// "... plugin \"NAME\" ...": NAME.
+std::string Quoted(const QString& message) {
+  return message.section(QLatin1Char('"'), 1, 1).toLower().toStdString();
+}
+
 void StartUpMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool plugins = qstrcmp(context.category, "qt.qpa.plugin") == 0;
   if (type != QtFatalMsg) {
     // A thread refused at the start: the program says so in its own words.
     if (message.startsWith(QLatin1String("QThread::start:"))) {
       gThreadRefused = true;
       return;
     }
+    // A platform of the list that did not start: Qt tries the next, and
+    // the program's message names it where none starts.
+    if (plugins && message.startsWith(QLatin1String("Could not find the Qt platform plugin"))) {
+      gFailure.missing.push_back(Quoted(message));
+      gFailure.tried.push_back(Quoted(message));
+      return;
+    }
+    if (plugins && message.startsWith(QLatin1String("Could not load the Qt platform plugin"))) {
+      gFailure.tried.push_back(Quoted(message));
+      return;
+    }
+    // The X11 and Wayland plug-ins' own words for a display that does not
+    // answer, of no news where the next one starts.
+    if (qstrcmp(context.category, "qt.qpa.xcb") == 0 && message.startsWith(QLatin1String("could not connect to display")))
+      return;
+    if (message.startsWith(QLatin1String("Failed to create wl_display"))) return;
     if (gQtHandler != nullptr) gQtHandler(type, context, message);
     return;
   }
-  // Qt's own words for a plugin that did not start advise reinstalling; say
-  // what happened instead.
-  const std::string why = message.startsWith(QLatin1String("This application failed to start"))
-                              ? std::string("ни один модуль платформы не запустился")
-                              : message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
-  std::fprintf(stderr, "%s: не удаётся открыть окно: платформа «%s» не запускается (%s).\n",
-               gProgram.c_str(), gPlatform.c_str(), why.c_str());
+  if (!gNoWindow) {
+    // No words given: Qt's own, and its abort.
+    if (gQtHandler != nullptr) gQtHandler(type, context, message);
+    return;
+  }
+  if (message.startsWith(QLatin1String("This application failed to start"))) {
+    // "Available platform plugins are: a, b, c."
+    const QString list = message.section(QLatin1String("are: "), 1).section(QLatin1Char('.'), 0, 0);
+    for (const QString& key : list.split(QLatin1String(", "), Qt::SkipEmptyParts))
+      gFailure.installed.push_back(key.trimmed().toLower().toStdString());
+    std::sort(gFailure.installed.begin(), gFailure.installed.end());
+  } else {
+    // A plug-in that stopped Qt itself: the first of the list not tried
+    // before it.
+    const QStringList names =
+        QString::fromStdString(gFailure.platforms.empty() ? kPlatforms : gFailure.platforms).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& n : names) {
+      const std::string key = n.section(QLatin1Char(':'), 0, 0).trimmed().toLower().toStdString();
+      if (std::find(gFailure.tried.begin(), gFailure.tried.end(), key) == gFailure.tried.end()) {
+        gFailure.stopped = key;
+        break;
+      }
+    }
+    gFailure.message = message.section(QLatin1Char('\n'), 0, 0).trimmed().toStdString();
+  }
+  const std::string text = gNoWindow(gFailure);
+  std::fprintf(stderr, "%s: %s\n", gFailure.program.c_str(), text.c_str());
   std::fflush(stderr);
   std::_Exit(1);
 }
@@ -288,45 +261,35 @@ bool TApplication::Initialize(int& argc, char** argv) {
   // Fontconfig starts while Qt connects to the display; waited for on every
   // way out.
   const std::future<void> fonts = ::ReadAhead(StartFontConfig);
-  // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY.
+  // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY: read
+  // for the message where no window opens.
   const TQtStartOptions options = ReadQtStartOptions(argc, argv);
-  TStartDisplays displays;
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  displays.platform = !options.platform.empty() ? options.platform : qpa != nullptr ? qpa : "";
-  displays.platformSet = !displays.platform.empty();
-  displays.display = !options.display.empty() ? options.display : Env("DISPLAY");
-  displays.xAnswers = !displays.display.empty() && XServerAnswers(displays.display);
-  displays.wayland = Env("WAYLAND_DISPLAY");
-  // Where X answers and the user chose no platform, Qt's X11 plugin is all
-  // the choice needs to find: Qt itself reads every plugin's metadata
-  // again right after.
-  if (!displays.platformSet && displays.xAnswers) displays.plugins = PlatformPlugins(argc, argv, QStringLiteral("*xcb*"));
-  if (std::find(displays.plugins.begin(), displays.plugins.end(), "xcb") == displays.plugins.end())
-    displays.plugins = PlatformPlugins(argc, argv);
-  displays.waylandPlugin = WaylandPluginPresent(displays.plugins);
-  displays.waylandAnswers = displays.wayland.empty() || WaylandAnswers(displays.wayland);
-  const TPlatformChoice choice = ChoosePlatform(displays);
-  if (!choice.problem.empty()) {
-    std::fprintf(stderr, "%s: не удаётся открыть окно: %s; %s.\n", program.c_str(), choice.problem.c_str(),
-                 NoDisplayHint(program, choice.notInstalled).c_str());
-    return false;
-  }
+  const std::string qpa = Env("QT_QPA_PLATFORM");
+  gFailure = {};
+  gFailure.program = program;
+  gFailure.platforms = !options.platform.empty() ? options.platform : qpa;
+  gFailure.display = !options.display.empty() ? options.display : Env("DISPLAY");
+  gFailure.wayland = Env("WAYLAND_DISPLAY");
+  gNoWindow = StartTexts.noWindow;
   qtArgc = argc;
-  gProgram = program;
-  gPlatform = !choice.platform.empty() ? choice.platform : !displays.platform.empty() ? displays.platform : "default";
   gQtHandler = qInstallMessageHandler(StartUpMessages);
   gStartingUp = true;
-  if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+  // A platform the user set is Qt's to take; else the program's list, not
+  // handed down to what the program starts.
+  if (qpa.empty()) setenv("QT_QPA_PLATFORM", kPlatforms, 1);
   qtApp = new QApplication(qtArgc, argv);
-  if (!choice.platform.empty()) unsetenv("QT_QPA_PLATFORM");
+  if (qpa.empty()) unsetenv("QT_QPA_PLATFORM");
   argc = qtArgc;
+  // Qt's image writer loads every image plug-in to ask whether it writes
+  // PNG better than Qt does.
+  if (PicturesOnly) QCoreApplication::setLibraryPaths({});
   // The desktop entry's id: the Wayland app id, so the compositor pairs the
   // windows with the launcher and its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.polyplot.polyplot"));
-  // Every text of the program is Russian, so Qt's own are too, whatever
-  // the locale.
+  if (!StartTexts.desktopId.empty()) QGuiApplication::setDesktopFileName(QString::fromStdString(StartTexts.desktopId));
+  // Qt's own texts in the program's language, whatever the locale.
   auto* translator = new QTranslator(qtApp);
-  if (translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+  if (!PicturesOnly && !StartTexts.qtTranslation.empty() &&
+      translator->load(QString::fromStdString(StartTexts.qtTranslation), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(translator);
   // Qt sets the C locale from the environment; the model does not use it,
   // and the arithmetic settings must still hold.
@@ -347,7 +310,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   // of its own at the first window and waits for it without end where the
   // system refuses it: the room for one more thread is made sure of here.
   if (gThreadRefused || !RoomForAThread()) {
-    std::fprintf(stderr, "%s: программа не может запуститься: система отказала ей в потоке.\n", program.c_str());
+    if (!StartTexts.noThread.empty()) std::fprintf(stderr, "%s: %s\n", program.c_str(), StartTexts.noThread.c_str());
     return false;
   }
   return true;
@@ -355,9 +318,6 @@ bool TApplication::Initialize(int& argc, char** argv) {
 
 void TApplication::ReadAhead(const std::vector<std::string>& iconFiles) {
   if (qtApp == nullptr) return;
-  // Fontconfig has started by now (Initialize waits for it): the font list
-  // never runs beside its start.
-  ReadFontFamiliesAhead();
   // Qt's image readers may run on any thread; pixmaps and the icon are the
   // interface thread's.
   IconAhead() = ::ReadAhead([iconFiles] { return ReadImages(iconFiles); });
@@ -365,7 +325,6 @@ void TApplication::ReadAhead(const std::vector<std::string>& iconFiles) {
 }
 
 void TApplication::FinishReadingAhead() {
-  FinishReadingFontFamilies();
   if (IconAhead().valid()) ApplyIcon(IconAhead().get());
 }
 
@@ -404,63 +363,6 @@ void TApplication::Register(TForm* form) {
   gMainForm = forms_.front();
 }
 
-namespace {
-
-std::string Lower(const QString& s) { return s.toLower().toStdString(); }
-
-bool Installed(const std::string& key, const TStartDisplays& d) {
-  if (d.plugins.empty()) return true;
-  for (const std::string& p : d.plugins)
-    if (p == key) return true;
-  return false;
-}
-
-bool Answers(const std::string& key, const TStartDisplays& d) {
-  if (!Installed(key, d)) return false;
-  if (key == "xcb") return d.xAnswers;
-  if (key.rfind("wayland", 0) == 0) return d.waylandPlugin && !d.wayland.empty() && d.waylandAnswers;
-  return true;  // offscreen, vnc, eglfs...: Qt tells what is wrong, if anything
-}
-
-std::string Join(const std::vector<std::string>& names) {
-  std::string s;
-  for (const std::string& n : names) s += (s.empty() ? "" : ", ") + n;
-  return s;
-}
-
-std::string XProblem(const TStartDisplays& d) {
-  if (d.display.empty()) return "не задан DISPLAY";
-  return d.xAnswers ? std::string() : "X-дисплей «" + d.display + "» не открывается";
-}
-
-std::string WaylandProblem(const TStartDisplays& d) {
-  if (d.wayland.empty()) return "не задан WAYLAND_DISPLAY";
-  if (!d.waylandPlugin)
-    return "дисплей Wayland «" + d.wayland + "» недоступен (платформа Wayland для Qt не установлена)";
-  return d.waylandAnswers ? std::string() : "дисплей Wayland «" + d.wayland + "» не отвечает";
-}
-
-void Add(std::vector<std::string>& list, const std::string& problem) {
-  if (!problem.empty() && std::find(list.begin(), list.end(), problem) == list.end()) list.push_back(problem);
-}
-
-std::string Joined(const std::vector<std::string>& problems) {
-  std::string s;
-  for (const std::string& p : problems) s += (s.empty() ? "" : ", и ") + p;
-  return s;
-}
-
-bool SafeForShell(const std::string& s) {
-  if (s.empty()) return false;
-  for (const char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (!(std::isalnum(c) || std::strchr("/._+-:,=@%", ch) != nullptr || c >= 0x80)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 std::string TitleFromPath(const std::string& programPath) {
   QString name = QString::fromStdString(programPath);
   name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
@@ -491,64 +393,4 @@ TQtStartOptions ReadQtStartOptions(int argc, const char* const* argv) {
     }
   }
   return options;
-}
-
-TPlatformChoice ChoosePlatform(const TStartDisplays& d) {
-  TPlatformChoice choice;
-  if (d.platformSet) {
-    // The user's choice holds; refused only when none of its entries opens.
-    const QStringList names = QString::fromStdString(d.platform).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    std::vector<std::string> missing, problems;
-    for (const QString& n : names) {
-      const std::string key = Lower(n.section(QLatin1Char(':'), 0, 0).trimmed());
-      if (Answers(key, d)) return choice;
-      if (!Installed(key, d))
-        missing.push_back("«" + key + "»");
-      else if (key == "xcb")
-        Add(problems, XProblem(d));
-      else
-        Add(problems, WaylandProblem(d));
-    }
-    if (problems.empty()) {
-      choice.notInstalled = true;
-      choice.problem = (missing.size() == 1 ? "платформа " + missing.front() + " не установлена"
-                                            : "ни одна из платформ " + Join(missing) + " не установлена") +
-                       " (установлены: " + Join(d.plugins) + ")";
-    } else {
-      choice.problem = Joined(problems);
-    }
-    return choice;
-  }
-  if (d.xAnswers && Installed("xcb", d)) {
-    // The windows place themselves, which X11 (XWayland too) lets them do.
-    choice.platform = "xcb";
-    return choice;
-  }
-  if (d.waylandPlugin && !d.wayland.empty() && d.waylandAnswers) {
-    choice.platform = "wayland";
-    return choice;
-  }
-  if (d.display.empty() && d.wayland.empty()) {
-    choice.problem = "нет дисплея (не заданы ни DISPLAY, ни WAYLAND_DISPLAY)";
-  } else {
-    std::vector<std::string> problems;
-    if (!d.display.empty()) Add(problems, XProblem(d));
-    if (!d.wayland.empty()) Add(problems, WaylandProblem(d));
-    choice.problem = problems.empty() ? "платформа X11 для Qt не установлена" : Joined(problems);
-  }
-  return choice;
-}
-
-std::string NoDisplayHint(const std::string& programPath, bool notInstalled) {
-  if (notInstalled)
-    return "назовите в QT_QPA_PLATFORM или -platform одну из установленных платформ или не задавайте ни того, ни "
-           "другого";
-  std::string quoted = programPath;
-  if (!SafeForShell(programPath)) {
-    quoted = "'";
-    for (const char c : programPath) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    quoted += "'";
-  }
-  return "запустите программу в сеансе рабочего стола или под виртуальным X-сервером: "
-         "xvfb-run -s '-screen 0 1280x1024x24' " + quoted;
 }

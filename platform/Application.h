@@ -10,15 +10,40 @@
 #include "platform/Menus.h"
 #include "platform/Reports.h"
 
+// What Qt reported where no platform plug-in started, for the program's
+// own words.
+struct TStartFailure {
+  std::string program;    // as started (argv[0])
+  std::string platforms;  // the user's QT_QPA_PLATFORM or -platform; empty: the program's list
+  std::string display;    // $DISPLAY, or -display
+  std::string wayland;    // $WAYLAND_DISPLAY
+  std::vector<std::string> tried;      // the entries Qt tried and passed over, in lower case
+  std::vector<std::string> missing;    // those of them not installed
+  std::vector<std::string> installed;  // Qt's platform plug-ins, sorted; empty where it stopped sooner
+  std::string stopped;  // a plug-in that stopped Qt itself, and its first line
+  std::string message;
+};
+
+// The program's identity and words at its start, given to the layer.
+struct TStartTexts {
+  std::string desktopId;      // the desktop entry's id, also the Wayland app id
+  std::string qtTranslation;  // Qt's own texts, as "qtbase_ru"
+  // The line said on stderr (after "program: ") where no window can open;
+  // without it Qt's own message and abort.
+  std::function<std::string(const TStartFailure&)> noWindow;
+  std::string noThread;  // where the system refuses a thread
+};
+
 class TApplication : public TObject {
  public:
   // Sets the floating-point environment, reads the decimal separator and the
-  // title, and starts the window system. Fails with a clear message (and
-  // returns false) where no display can be opened, or where the system
-  // leaves no room for the threads Qt starts (its D-Bus connection among
-  // them), which Qt would wait for without end; a platform that Qt cannot
-  // start up to the main form's first show ends the program with its own
-  // message and exit status 1, never Qt's abort.
+  // title, and starts the window system: the platform the user set, else X11
+  // where an X server answers, else native Wayland (Qt's choice from a
+  // list). Fails with StartTexts.noThread (and returns false) where the
+  // system leaves no room for the threads Qt starts (its D-Bus connection
+  // among them), which Qt would wait for without end; a platform that Qt
+  // cannot start up to the main form's first show ends the program with
+  // StartTexts.noWindow's message and exit status 1, never Qt's abort.
   bool Initialize(int& argc, char** argv);
 
   // Creates a form, stores it in `ref`, then runs its creation handler. The
@@ -30,10 +55,9 @@ class TApplication : public TObject {
     ref->DoCreate();
   }
 
-  // Reads what the forms and their first show need on threads of their own
-  // while the forms are made: the machine's font list, and the icon of every
-  // window from these image files (sizes of one picture), which the windows
-  // have from the main form's first show on. A program that starts this
+  // Reads the icon of every window from these image files (sizes of one
+  // picture) on a thread of its own while the forms are made; the windows
+  // have it from the main form's first show on. A program that starts this
   // ends through Run or FinishReadingAhead: no reading outlives it.
   void ReadAhead(const std::vector<std::string>& iconFiles);
   // Waits for what is read ahead, and takes it; Run does it before the main
@@ -48,6 +72,12 @@ class TApplication : public TObject {
   void ProcessMessages();
 
   std::string Title;
+  TStartTexts StartTexts;  // set before Initialize
+  // Set before Initialize where the program only draws pictures to write
+  // (an export): Qt then loads no plug-in but its platform's (the PNG
+  // writer is its own) and no translation of its texts, which nothing
+  // shows.
+  bool PicturesOnly = false;
   TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front(); }
   const std::vector<TForm*>& Forms() const { return forms_; }
   // Destroys the forms in reverse order of creation.
@@ -73,30 +103,3 @@ struct TQtStartOptions {
   std::string display;
 };
 TQtStartOptions ReadQtStartOptions(int argc, const char* const* argv);
-
-// What the program finds at start for choosing the window system.
-struct TStartDisplays {
-  bool platformSet = false;  // QT_QPA_PLATFORM set by the user, or -platform
-  std::string platform;
-  std::string display;       // $DISPLAY, or -display
-  bool xAnswers = false;     // an X server answers there
-  std::string wayland;       // $WAYLAND_DISPLAY
-  bool waylandPlugin = false;
-  bool waylandAnswers = true;  // false: nothing accepts a connection there
-  // The keys of the installed platform plugins, in lower case; empty where
-  // they could not be listed (then every name is taken as installed).
-  std::vector<std::string> plugins;
-};
-struct TPlatformChoice {
-  std::string platform;  // the Qt platform to use; empty: Qt's own choice
-  std::string problem;   // why no window can be opened; empty when one can
-  bool notInstalled = false;  // the problem is a platform name, not a display
-};
-// X11 whenever an X server answers (the windows place themselves there),
-// else native Wayland where a compositor answers; a platform the user set
-// is always kept and refused only when none of its entries can open.
-TPlatformChoice ChoosePlatform(const TStartDisplays& displays);
-
-// The hint printed where no window can be opened: how to start the program
-// as it was started (argv[0], quoted for a shell where it needs it).
-std::string NoDisplayHint(const std::string& programPath, bool notInstalled);

@@ -19,7 +19,6 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
-#include <future>
 #include <utility>
 
 #include "model/Errors.h"
@@ -36,12 +35,20 @@ class PictureWidget : public QWidget {
  public:
   explicit PictureWidget(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
   QImage picture;
+  // The file whose pixels `picture` has the memory for, read at its first
+  // paint: a window that never shows (an export's) never reads them.
+  QString unread;
   // Said where Qt has no picture of the window to paint into: the title
   // picture covers the whole window at the start, so no other paint would.
   std::function<void()> unpaintable;
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (!unread.isEmpty()) {
+      // Bytes damaged past their header show as nothing, not as stale memory.
+      if (!QImageReader(unread).read(&picture)) picture.fill(palette().color(QPalette::Window));
+      unread.clear();
+    }
     if (picture.isNull()) return;
     QPainter p(this);
     if (!p.isActive()) {
@@ -91,44 +98,6 @@ class PushButton : public QPushButton {
     QPushButton::keyPressEvent(e);
   }
 };
-
-std::uint32_t Le32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// An uncompressed 24-bit BMP, the kind the title picture is, read straight
-// into the pixels: Qt's reader goes through a device and converts pixel by
-// pixel, at every start-up. False for any other kind, which Qt's reader
-// then takes; the memory error where its pixels cannot be had.
-bool ReadPlainBmp(const unsigned char* data, std::size_t size, QImage& out) {
-  if (size < 54 || data[0] != 'B' || data[1] != 'M') return false;
-  const std::uint32_t offset = Le32(data + 10);
-  const std::uint32_t header = Le32(data + 14);
-  if (header != 40 && header != 108 && header != 124) return false;
-  const auto width = static_cast<std::int32_t>(Le32(data + 18));
-  const auto height = static_cast<std::int32_t>(Le32(data + 22));
-  const unsigned planes = data[26] | (data[27] << 8);
-  const unsigned bits = data[28] | (data[29] << 8);
-  if (planes != 1 || bits != 24 || Le32(data + 30) != 0) return false;
-  if (width <= 0 || width > 32768 || height == 0 || height < -32768 || height > 32768) return false;
-  const std::size_t rows = height < 0 ? static_cast<std::size_t>(-height) : static_cast<std::size_t>(height);
-  const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~static_cast<std::size_t>(3);
-  if (offset < 14 + header || offset > size || (size - offset) / stride < rows) return false;
-  QImage img = NewImage(width, static_cast<int>(rows), QImage::Format_RGB32);
-  for (std::size_t y = 0; y < rows; ++y) {
-    // Bottom-up unless the height is negative.
-    const unsigned char* src = data + offset + (height > 0 ? rows - 1 - y : y) * stride;
-    auto* dst = reinterpret_cast<std::uint32_t*>(img.scanLine(static_cast<int>(y)));
-    for (std::int32_t x = 0; x < width; ++x, src += 3)
-      dst[x] = 0xFF000000u | (static_cast<std::uint32_t>(src[2]) << 16) | (src[1] << 8) | src[0];
-  }
-  const auto xppm = static_cast<std::int32_t>(Le32(data + 38));
-  const auto yppm = static_cast<std::int32_t>(Le32(data + 42));
-  if (xppm > 0) img.setDotsPerMeterX(xppm);
-  if (yppm > 0) img.setDotsPerMeterY(yppm);
-  out = std::move(img);
-  return true;
-}
 
 void SetForeground(QWidget* w, TColor color) {
   QPalette pal = w->palette();
@@ -632,32 +601,20 @@ void TListBox::ApplyItemSizes() {
 
 namespace {
 
-// A picture being read ahead, and the bytes it is read from.
-struct TPreparedPicture {
-  const unsigned char* data = nullptr;
-  std::size_t size = 0;
-  std::future<QImage> image;
-};
-
-TPreparedPicture& Prepared() {
-  static TPreparedPicture prepared;
-  return prepared;
+// Qt's reader, the picture's memory had first: Qt's reader says no alike to
+// damaged bytes and to a picture it found no memory for.
+bool ReadPicture(QImageReader& reader, QImage& img) {
+  const QSize s = reader.size();
+  const QImage::Format kind = reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32;
+  if (s.isValid() && !s.isEmpty()) img = NewImage(s.width(), s.height(), kind);
+  if (!reader.read(&img)) {
+    if (s.isValid() && !s.isEmpty()) NewImage(s.width(), s.height(), kind);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
-
-void TImage::Prepare(const unsigned char* data, std::size_t size) {
-  TPreparedPicture& p = Prepared();
-  if (p.image.valid()) return;
-  p.image = ReadAhead([data, size] {
-    // Left null where Qt's reader is needed: the load reads it then.
-    QImage img;
-    ReadPlainBmp(data, size, img);
-    return img;
-  });
-  p.data = data;
-  p.size = size;
-}
 
 TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientOf(parent))) {
   static_cast<PictureWidget*>(widget_)->unpaintable = [this] {
@@ -666,41 +623,39 @@ TImage::TImage(TWinControl* parent) : TControl(parent, new PictureWidget(ClientO
   };
 }
 
-bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
+void TImage::Show(QImage img) {
   auto* p = static_cast<PictureWidget*>(widget_);
+  p->picture = std::move(img);
+  p->unread.clear();
+  // Drawn over all of the widget, an opaque picture spares Qt painting what
+  // lies under it.
+  p->setAttribute(Qt::WA_OpaquePaintEvent, !p->picture.hasAlphaChannel());
+  p->update();
+}
+
+bool TImage::LoadFromMemory(const unsigned char* data, std::size_t size) {
   // Named by its signature, the format needs no probe (which loads every
   // image plug-in to ask it).
   const char* format = nullptr;
   if (size >= 2 && data[0] == 'B' && data[1] == 'M') format = "BMP";
   if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) format = "PNG";
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, format);
   QImage img;
-  TPreparedPicture& prepared = Prepared();
-  if (prepared.image.valid() && prepared.data == data && prepared.size == size) {
-    try {
-      img = prepared.image.get();
-    } catch (const Exception&) {
-      // No memory for it then: read here, where the memory may be had now.
-    }
-  }
-  if (img.isNull() && !ReadPlainBmp(data, size, img)) {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, format);
-    // The picture's memory is had first: Qt's reader says no alike to
-    // damaged bytes and to a picture it found no memory for.
-    const QSize s = reader.size();
-    const QImage::Format kind = reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32;
-    if (s.isValid() && !s.isEmpty()) img = NewImage(s.width(), s.height(), kind);
-    if (!reader.read(&img)) {
-      if (s.isValid() && !s.isEmpty()) NewImage(s.width(), s.height(), kind);
-      return false;
-    }
-  }
-  p->picture = std::move(img);
-  // Drawn over all of the widget, an opaque picture spares Qt painting what
-  // lies under it.
-  p->setAttribute(Qt::WA_OpaquePaintEvent, !p->picture.hasAlphaChannel());
-  p->update();
+  if (!ReadPicture(reader, img)) return false;
+  Show(std::move(img));
+  return true;
+}
+
+bool TImage::LoadFromFile(const std::string& file) {
+  const QString name = QString::fromStdString(file);
+  QImageReader reader(name);
+  const QSize size = reader.size();
+  if (!reader.canRead() || !size.isValid() || size.isEmpty()) return false;
+  Show(NewImage(size.width(), size.height(),
+                reader.imageFormat() != QImage::Format_Invalid ? reader.imageFormat() : QImage::Format_ARGB32));
+  static_cast<PictureWidget*>(widget_)->unread = name;
   return true;
 }
 

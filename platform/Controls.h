@@ -10,6 +10,7 @@
 
 #include "platform/Types.h"
 
+class QImage;
 class QObject;
 class QWidget;
 class TWinControl;
@@ -227,14 +228,17 @@ class TListBox : public TControl {
 class TImage : public TControl {
  public:
   explicit TImage(TWinControl* parent);
-  // An image file's bytes (BMP, PNG); false if they cannot be read, an
-  // Exception (NoMemoryForPicture) where the picture's memory cannot be had.
+  // An image file's bytes (BMP, PNG), or an image file (a Qt resource as
+  // ":/name" too); false if they cannot be read, an Exception
+  // (NoMemoryForPicture) where the picture's memory cannot be had.
   bool LoadFromMemory(const unsigned char* data, std::size_t size);
-  // Starts reading an image file's bytes on a thread of its own, before the
-  // window that shows them is made; LoadFromMemory of the same bytes then
-  // takes the picture, waiting for it if it is not ready. Bytes Qt's reader
-  // is needed for, or no thread to be had, are read at the load as before.
-  static void Prepare(const unsigned char* data, std::size_t size);
+  // The file's pixels are read at the first paint (its header and the
+  // picture's memory at the load): a window that never shows never reads
+  // them.
+  bool LoadFromFile(const std::string& file);
   int PictureWidth() const;
   int PictureHeight() const;
+
+ private:
+  void Show(QImage picture);
 };

@@ -43,11 +43,6 @@ std::future<std::invoke_result_t<Work>> ReadAhead(Work work) {
     return {};
   }
 }
-// Reads the machine's font families ahead (Qt's font database may be asked
-// from any thread), for the first FontFamily to take; and the wait for it,
-// which must come before the program ends (Qt's font database goes then).
-void ReadFontFamiliesAhead();
-void FinishReadingFontFamilies();
 // The face the program's fonts map to on this machine.
 QString FontFamily(const std::string& name);
 QFont MakeQFont(const TFont& font, bool antialias = true);

@@ -68,10 +68,18 @@ namespace {
 
 std::atomic<int> gFailingPictures{0};
 
+TTypesTexts& Texts() {
+  static TTypesTexts texts;
+  return texts;
+}
+
 }  // namespace
 
+void SetTypesTexts(TTypesTexts texts) { Texts() = std::move(texts); }
+
 std::string NoMemoryForPicture(long long width, long long height) {
-  return "Не хватает памяти для рисунка " + std::to_string(width) + "\u00D7" + std::to_string(height);
+  if (Texts().noMemoryForPicture) return Texts().noMemoryForPicture(width, height);
+  return std::to_string(width) + "\u00D7" + std::to_string(height);
 }
 
 void FailNextPictures(int count) { gFailingPictures.store(std::max(0, count)); }
@@ -90,17 +98,8 @@ QImage NewImage(int width, int height, QImage::Format format) {
 
 namespace {
 
-// The machine's font families, being read ahead.
-std::future<QStringList>& FamiliesAhead() {
-  static std::future<QStringList> families;
-  return families;
-}
-
 const QStringList& Families() {
-  static const QStringList families = [] {
-    std::future<QStringList>& ahead = FamiliesAhead();
-    return ahead.valid() ? ahead.get() : QFontDatabase::families();
-  }();
+  static const QStringList families = QFontDatabase::families();
   return families;
 }
 
@@ -133,15 +132,6 @@ bool RoomToReadAhead() {
   return room;
 }
 
-void ReadFontFamiliesAhead() {
-  if (qApp == nullptr || FamiliesAhead().valid()) return;
-  FamiliesAhead() = ReadAhead([] { return QFontDatabase::families(); });
-}
-
-void FinishReadingFontFamilies() {
-  if (qApp != nullptr) Families();
-}
-
 QString FontFamily(const std::string& name) {
   const QString wanted = QString::fromStdString(name);
   // Liberation Sans (fonts-liberation2) has Cyrillic letters and is narrow
@@ -154,11 +144,10 @@ QString FontFamily(const std::string& name) {
     // Other letters are other pixels: the user hears of it once.
     static std::once_flag told;
     std::call_once(told, [] {
+      if (!Texts().fontMissing) return;
       const QString program = QCoreApplication::arguments().value(0, QStringLiteral("polyplot"));
       const QString used = QFontInfo(QFont(QStringLiteral("DejaVu Sans"))).family();
-      std::fprintf(stderr, "%s: нет шрифта Liberation Sans (пакет fonts-liberation2): надписи рисуются шрифтом %s и не "
-                           "совпадают с задуманными\n",
-                   program.toLocal8Bit().constData(), used.toUtf8().constData());
+      std::fprintf(stderr, "%s: %s\n", program.toLocal8Bit().constData(), Texts().fontMissing(used.toStdString()).c_str());
       std::fflush(stderr);
     });
   }

@@ -33,6 +33,16 @@ inline constexpr TColor clWindow = 0xFF000005;
 // The colour as $00BBGGRR, system colours resolved.
 TColor ColorToRGB(TColor color);
 
+// The basic types' words, given by the program before its first form.
+struct TTypesTexts {
+  // Where the memory for a picture of width x height pixels cannot be had.
+  std::function<std::string(long long width, long long height)> noMemoryForPicture;
+  // Said once on stderr (after "program: ") where the program's face is
+  // missing; `used` is the face drawn with instead.
+  std::function<std::string(const std::string& used)> fontMissing;
+};
+void SetTypesTexts(TTypesTexts texts);
+
 // What is said where the memory for a picture of width x height pixels
 // cannot be had (a canvas, the title picture, a picture to export or save).
 std::string NoMemoryForPicture(long long width, long long height);

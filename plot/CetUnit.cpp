@@ -7,6 +7,7 @@
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "platform/Accessibility.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
@@ -221,7 +222,7 @@ void PlotGridCurve() {
   TakeEvalSnapshot();
   NoteCurveMap(TPlotKind::Grid, TCurveMap{PlotParams, Form2->ClientWidth(), Form2->ClientHeight(), true, cx, cy,
                                           PlotParams.Scale});
-  SetAccessibleDescription(Form2, PlotDescription(TPlotKind::Grid));
+  DescribeWhenAsked(Form2, [] { return PlotDescription(TPlotKind::Grid); });
 
   TCanvas* c = Form2->Canvas();
   const double a = EvalCoefs.CoefA;

@@ -10,6 +10,7 @@
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
 #include "model/ValueText.h"
+#include "platform/Accessibility.h"
 #include "platform/Application.h"
 #include "platform/Pictures.h"
 #include "plot/DenseWalk.h"
@@ -169,7 +170,7 @@ void DrawAutoPlot() {
   } else if (x0 > Wide{plotW} + 10 || labelX + labelW > Form3->ClientWidth()) {
     labelX = rightEdge - labelW;
   }
-  SetAccessibleDescription(Form3, PlotDescription(TPlotKind::Auto, maxText, minText));
+  DescribeWhenAsked(Form3, [maxText, minText] { return PlotDescription(TPlotKind::Auto, maxText, minText); });
   canvas->TextOut(ToCoord(labelX), baseY - plotH, maxText);
   canvas->TextOut(ToCoord(labelX), baseY, minText);
 

@@ -1,5 +1,6 @@
-// Draws the control panel's title picture and writes it as an uncompressed
-// 24-bit BMP (the form the program embeds). Everything "hand-drawn" is
+// Draws the control panel's title picture and writes it as a 24-bit BMP
+// (the program's resource: Qt reads it in a millisecond, a PNG in ten).
+// Everything "hand-drawn" is
 // jittered by a fixed-seed generator, so a new run writes the same bytes.
 //
 //   make_title OUTPUT.bmp [FONT_DIR]
@@ -522,50 +523,6 @@ void DrawBlot(QPainter& p, QPointF c, double r, Rng& rng) {
   Stroke(p, curve, line, rng);
 }
 
-// The BMP that the program embeds: BITMAPFILEHEADER + BITMAPINFOHEADER,
-// 24 bits per pixel, bottom-up, each row padded to a multiple of 4 bytes.
-bool WriteBmp24(const QImage& picture, const char* fileName) {
-  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
-  const std::uint32_t w = static_cast<std::uint32_t>(image.width());
-  const std::uint32_t h = static_cast<std::uint32_t>(image.height());
-  const std::uint32_t rowBytes = (w * 3 + 3) & ~3u;
-  const std::uint32_t dataBytes = rowBytes * h;
-  const std::uint32_t offset = 14 + 40;
-  std::vector<unsigned char> out;
-  out.reserve(offset + dataBytes);
-  auto u16 = [&](std::uint32_t v) { out.push_back(v & 0xFF); out.push_back((v >> 8) & 0xFF); };
-  auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
-  out.push_back('B');
-  out.push_back('M');
-  u32(offset + dataBytes);  // file size
-  u32(0);                   // reserved
-  u32(offset);              // where the pixels start
-  u32(40);                  // size of this header
-  u32(w);
-  u32(h);                   // positive: bottom row first
-  u16(1);                   // planes
-  u16(24);                  // bits per pixel
-  u32(0);                   // BI_RGB, no compression
-  u32(dataBytes);
-  u32(3780);                // 96 pixels per inch
-  u32(3780);
-  u32(0);                   // no palette
-  u32(0);
-  for (std::uint32_t row = h; row-- > 0;) {
-    const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(static_cast<int>(row)));
-    for (std::uint32_t x = 0; x < w; ++x) {
-      out.push_back(static_cast<unsigned char>(qBlue(line[x])));
-      out.push_back(static_cast<unsigned char>(qGreen(line[x])));
-      out.push_back(static_cast<unsigned char>(qRed(line[x])));
-    }
-    for (std::uint32_t pad = w * 3; pad < rowBytes; ++pad) out.push_back(0);
-  }
-  std::FILE* f = std::fopen(fileName, "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  return std::fclose(f) == 0 && written;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -621,7 +578,7 @@ int main(int argc, char** argv) {
   DrawFormula(p, serif, QString::fromUtf8("y = ax² + вx + c"), QPointF(38, 590), 64, -2, chalk, rng);
 
   p.end();
-  if (!WriteBmp24(image, argv[1])) {
+  if (!image.convertToFormat(QImage::Format_RGB32).save(QString::fromLocal8Bit(argv[1]), "BMP")) {
     std::fprintf(stderr, "make_title: cannot write %s\n", argv[1]);
     return 1;
   }

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "assets/TitlePicture.h"
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
@@ -148,7 +147,7 @@ TForm1::TForm1() {
   // Created in this order: where siblings overlap, the later one lies above.
   Image1 = new TImage(this);
   Image1->SetBounds(0, 0, 105, 105);
-  if (!Image1->LoadFromMemory(kTitlePicture, kTitlePictureSize))
+  if (!Image1->LoadFromFile(kTitlePicture))
     throw Exception("Титульная картинка программы повреждена");
 
   Panel1 = NewPanel(this, 72, 128, 409, 97, clSkyBlue, 0);

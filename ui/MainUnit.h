@@ -135,3 +135,6 @@ class TForm1 : public TForm {
 bool OpenParamFileAtStart(const std::string& path, std::string& reason);
 
 extern TForm1* Form1;
+
+// The control panel's title picture, a resource built into the program.
+inline constexpr const char* kTitlePicture = ":/polyplot/title.bmp";

@@ -314,48 +314,4 @@ TEST(TitleFromPath, EveryLetterAfterTheFirstInLowerCase) {
   }
 }
 
-TEST(ChoosePlatform, XWheneverAnXServerAnswersElseWaylandAndTheUsersChoiceHolds) {
-  struct Row {
-    const char* name;
-    bool qpaSet;
-    const char* qpa;
-    const char* display;
-    bool xAnswers;
-    const char* wayland;
-    bool plugin;
-    const char* platform;  // chosen; "" = Qt's (the user's)
-    bool refused;
-  };
-  const std::vector<Row> rows = {
-      {"X live, no Wayland", false, "", ":0", true, "", true, "xcb", false},
-      {"X live, Wayland too", false, "", ":0", true, "wayland-0", true, "xcb", false},
-      {"X dead, Wayland", false, "", ":9", false, "wayland-0", true, "wayland", false},
-      {"X dead, Wayland without its plugin", false, "", ":9", false, "wayland-0", false, "", true},
-      {"X dead, no Wayland", false, "", ":9", false, "", true, "", true},
-      {"no DISPLAY, Wayland", false, "", "", false, "wayland-0", true, "wayland", false},
-      {"nothing at all", false, "", "", false, "", true, "", true},
-      {"user xcb, X live", true, "xcb", ":0", true, "wayland-0", true, "", false},
-      {"user xcb, X dead", true, "xcb", ":9", false, "wayland-0", true, "", true},
-      {"user wayland, X live", true, "wayland", ":0", true, "wayland-0", true, "", false},
-      {"user wayland, no Wayland", true, "wayland", ":0", true, "", true, "", true},
-      {"user list, no DISPLAY", true, "xcb;wayland", "", false, "wayland-0", true, "", false},
-      {"user list, nothing opens", true, "xcb;wayland", "", false, "", true, "", true},
-      {"user offscreen", true, "offscreen", "", false, "", false, "", false},
-      {"user xcb with options", true, "xcb:nomitshm", ":0", true, "", false, "", false},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.name);
-    TStartDisplays d;
-    d.platformSet = row.qpaSet;
-    d.platform = row.qpa;
-    d.display = row.display;
-    d.xAnswers = row.xAnswers;
-    d.wayland = row.wayland;
-    d.waylandPlugin = row.plugin;
-    const TPlatformChoice c = ChoosePlatform(d);
-    EXPECT_EQ(c.platform, row.platform);
-    EXPECT_EQ(!c.problem.empty(), row.refused) << c.problem;
-  }
-}
-
 }  // namespace

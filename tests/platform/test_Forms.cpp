@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QBuffer>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QListWidget>
 #include <QPixmap>
@@ -452,43 +453,43 @@ TEST_F(FormsTest, ImageShowsABitmapsPixelsAsQtsReaderDoes) {
   }
 }
 
-TEST_F(FormsTest, APictureReadAheadIsTheOneOfTheBytesLoaded) {
+TEST_F(FormsTest, ImageShowsAFilesPixelsReadAtItsFirstPaint) {
   TForm* f = MakeForm(0, 0, 400, 300);
   f->SetVisible(true);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
   const std::vector<unsigned char> a = MakeBmp(3, 2, false, 40, 21);
   const std::vector<unsigned char> b = MakeBmp(3, 2, false, 40, 22);
-  // A PNG is left to Qt's reader: read ahead, it is read at the load.
-  QByteArray png;
-  {
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage::fromData(b.data(), static_cast<int>(b.size()), "BMP").save(&buffer, "PNG");
-  }
-  const auto* pngBytes = reinterpret_cast<const unsigned char*>(png.constData());
+  const QImage qa = QImage::fromData(a.data(), static_cast<int>(a.size()), "BMP").convertToFormat(QImage::Format_RGB32);
+  const QImage qb = QImage::fromData(b.data(), static_cast<int>(b.size()), "BMP").convertToFormat(QImage::Format_RGB32);
+  const std::string fileA = dir.filePath(QStringLiteral("a.bmp")).toStdString();
+  const std::string fileB = dir.filePath(QStringLiteral("b.png")).toStdString();
+  ASSERT_TRUE(qa.save(QString::fromStdString(fileA), "BMP"));
+  ASSERT_TRUE(qb.save(QString::fromStdString(fileB), "PNG"));
   struct Case {
     const char* what;
-    const unsigned char* ahead;
-    std::size_t aheadSize;
-    const unsigned char* loaded;
-    std::size_t loadedSize;
-    const std::vector<unsigned char>& pixels;  // the BMP whose pixels show
+    std::string file;
+    const QImage& pixels;  // null: refused
   };
+  const QImage none;
   const Case cases[] = {
-      {"other bytes loaded first", a.data(), a.size(), b.data(), b.size(), b},
-      {"the bytes read ahead (from the case before)", a.data(), a.size(), a.data(), a.size(), a},
-      {"a PNG", pngBytes, static_cast<std::size_t>(png.size()), pngBytes, static_cast<std::size_t>(png.size()), b},
+      {"a BMP", fileA, qa},
+      {"a PNG", fileB, qb},
+      {"no file of that name", dir.filePath(QStringLiteral("none.png")).toStdString(), none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TImage::Prepare(c.ahead, c.aheadSize);
     TImage* image = new TImage(f);
     image->SetBounds(0, 0, 3, 2);
-    const QImage qt = QImage::fromData(c.pixels.data(), static_cast<int>(c.pixels.size()), "BMP").convertToFormat(QImage::Format_RGB32);
-    ASSERT_TRUE(image->LoadFromMemory(c.loaded, c.loadedSize));
-    const QImage shown = image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(shown.size(), qt.size());
-    for (int y = 0; y < 2; ++y)
-      for (int x = 0; x < 3; ++x) ASSERT_EQ(shown.pixel(x, y), qt.pixel(x, y)) << "at " << x << "," << y;
+    ASSERT_EQ(image->LoadFromFile(c.file), !c.pixels.isNull());
+    if (!c.pixels.isNull()) {
+      EXPECT_EQ(image->PictureWidth(), 3);
+      EXPECT_EQ(image->PictureHeight(), 2);
+      const QImage shown = image->Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), c.pixels.size());
+      for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) ASSERT_EQ(shown.pixel(x, y), c.pixels.pixel(x, y)) << "at " << x << "," << y;
+    }
     delete image;
   }
 }

@@ -7,6 +7,7 @@
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
 #include "ui/helpUnit.h"
+#include "ui/LayerTexts.h"
 
 namespace {
 
@@ -51,5 +52,7 @@ void TEntryStageTest::Press(TButton* button) {
 void EnterAll() { ASSERT_TRUE(TakeUserSteps({})) << "an entry button is disabled"; }
 
 int main(int argc, char** argv) {
+  // The layer speaks the program's words, as in the program.
+  GiveLayerTexts();
   return RunOffscreenTests(argc, argv, [] { startSeparator = DecimalSeparator(); });
 }
