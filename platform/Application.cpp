@@ -11,6 +11,7 @@
 #include <QTranslator>
 #include <algorithm>
 #include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -259,7 +260,10 @@ bool TApplication::Initialize(int& argc, char** argv) {
   SetReportCaption(Title);
   if (qtApp != nullptr) return true;
   // Fontconfig starts while Qt connects to the display; waited for on every
-  // way out.
+  // way out. Qt sets the locale from the environment as it starts: set here
+  // first, so that fontconfig reads the numbers of its files in one locale
+  // ("1.2" read half in C and half in ru_RU is "not a valid double").
+  std::setlocale(LC_ALL, "");
   const std::future<void> fonts = ::ReadAhead(StartFontConfig);
   // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY: read
   // for the message where no window opens.
