@@ -31,6 +31,8 @@ bool TOffscreenProgram::Start(const TExportRequest& request, const char* program
   try {
     SetFailureKey(PlotParamsKey);
     Application->CreateForm(Form1);
+    // Its buttons are pressed, but nothing reads its pixels.
+    Form1->KeepOffScreen();
     if (plot && grid) Application->CreateForm(Form2);
     if (plot && !grid) Application->CreateForm(Form3);
   } catch (const std::exception& error) {

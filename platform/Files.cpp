@@ -154,20 +154,18 @@ bool Replace(const std::string& target, const struct stat* old, std::string_view
   if (error == 0) error = WriteAll(fd, bytes);
   if (error == 0) {
     if (beforeSync) beforeSync();
-    if (::fsync(fd) != 0 && errno != EINVAL) error = errno;
+    // The bytes on the disk before the name points at them, as Qt's
+    // QSaveFile has it: after a crash the target is the old file or the new
+    // one, never a part of it.
+    if (::fdatasync(fd) != 0 && errno != EINVAL) error = errno;
   }
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   pending.store(false);
   if (error != 0) return Fail(error, failure);
-  // The rename itself on the disk too; a folder that cannot be synced
-  // still has the file.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  // The folder is not synced: the rename reaches the disk with the file
+  // system's next commit, and until then the old file stands whole.
   return true;
 }
 

@@ -582,6 +582,8 @@ void TForm::Show() {
 
 void TForm::Close() { impl_->window->close(); }
 
+void TForm::KeepOffScreen() { impl_->window->setAttribute(Qt::WA_DontShowOnScreen); }
+
 bool TForm::InFront() const {
   return Visible() && Stack().Front([](const TForm* f) { return f->Visible(); }) == this;
 }

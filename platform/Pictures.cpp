@@ -57,13 +57,15 @@ QImage Paletted(const QImage& picture) {
   QList<QRgb> table;
   QImage out(picture.size(), QImage::Format_Indexed8);
   if (out.isNull()) return {};
-  for (int y = 0; y < picture.height(); ++y) {
+  // Read once: QImage's accessors are calls into Qt, not inlined.
+  const int width = picture.width(), height = picture.height();
+  for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
     uchar* to = out.scanLine(y);
     QRgb last = 0;
     uchar lastIndex = 0;
     bool haveLast = false;
-    for (int x = 0; x < picture.width(); ++x) {
+    for (int x = 0; x < width; ++x) {
       const QRgb c = row[x] | 0xFF000000u;
       if (haveLast && c == last) {
         to[x] = lastIndex;
