@@ -4,7 +4,11 @@
 One process per test, started once the test's accessibility bus is up: a
 question is a line on stdin, fields separated by tabs, the first a tag and
 the second the process id of the program; the answer is one line on stdout,
-the tag first. The tree is read anew for every question.
+the tag first. Only roles are kept between questions (names, states and
+children are asked anew), and the node last found for a role and name is
+asked first: a program busy for seconds per event (a text of millions of
+characters laid out anew) then answers a question in a few calls, not in
+one per node of its tree.
 
   TAG PID find ROLE NAME   the showing node of that role and name (names
                            compared without their outer blanks):
@@ -14,13 +18,16 @@ the tag first. The tree is read anew for every question.
                            "none" when there is none
   TAG PID windows          the showing top-level windows: "ok" and one
                            "ROLE:NAME:STATES" field each
-  TAG PID value ROLE NAME  the text of that showing node: "ok TEXT"
+  TAG PID value ROLE NAME  the text of that showing node (ROLE "text view":
+                           any role of a text): "ok TEXT", lines joined by
+                           a literal \\n
   TAG PID readout [NOT]    the readout next to the pointer, when shown (and
                            other than NOT): "ok TEXT"
 """
 import sys
 
 import pyatspi
+from gi.repository import Atspi
 
 STATES = {
     "enabled": pyatspi.STATE_ENABLED,
@@ -32,6 +39,7 @@ STATES = {
 TEXT_ROLES = ("text", "entry", "paragraph", "document text")
 
 apps = {}
+found = {}
 
 
 def application(pid):
@@ -45,6 +53,7 @@ def application(pid):
     for candidate in pyatspi.Registry.getDesktop(0):
         try:
             if candidate is not None and candidate.get_process_id() == pid:
+                candidate.set_cache_mask(Atspi.Cache.ROLE | Atspi.Cache.INTERFACES)
                 apps[pid] = candidate
                 return candidate
         except Exception:
@@ -70,27 +79,42 @@ def states(node):
 
 
 def named(app, role, name):
+    def fits(node):
+        return node.name.strip() == name and (
+            node.getRoleName() == role or role == "text view" and node.getRoleName() in TEXT_ROLES)
+
+    key = (id(app), role, name)
+    node = found.pop(key, None)
+    try:
+        # Qt says showing only where the window and every parent are shown.
+        if node is not None and fits(node) and showing(node):
+            found[key] = node
+            return node
+    except Exception:  # gone: looked for anew
+        pass
+
     # Hidden subtrees (a closed menu, the panels before "запустить") are
     # passed over whole.
     def look(node):
         if not showing(node):
             return None
-        if node.getRoleName() == role and node.name.strip() == name:
+        if fits(node):
             return node
         for i in range(node.childCount):
             child = node.getChildAtIndex(i)
             if child is not None:
-                found = look(child)
-                if found is not None:
-                    return found
+                hit = look(child)
+                if hit is not None:
+                    return hit
         return None
 
     for i in range(app.childCount):
         top = app.getChildAtIndex(i)
         if top is not None:
-            found = look(top)
-            if found is not None:
-                return found
+            node = look(top)
+            if node is not None:
+                found[key] = node
+                return node
     return None
 
 
@@ -126,6 +150,10 @@ def answer(app, what, args):
 
 
 def main():
+    # libatspi gives up on a call after 800 ms and answers empty (a name of
+    # "", no children): a program laying out a huge text takes longer. The
+    # test's own deadline is the bound.
+    Atspi.set_timeout(600000, 600000)
     for line in sys.stdin:
         fields = line.rstrip("\n").split("\t")
         tag = fields[0]
@@ -134,8 +162,6 @@ def main():
             if app is None:
                 reply = "none"
             else:
-                # Read anew: what was cached may have changed since.
-                app.clear_cache()
                 reply = answer(app, fields[2], fields[3:])
         except Exception as error:  # a node that went away while read
             reply = "none " + type(error).__name__

@@ -96,6 +96,8 @@ for tool in Xvfb xdotool import convert xdpyinfo xwininfo xprop dbus-daemon /usr
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 [ -x "$E2E_PROG" ] || fail "$E2E_PROG is not an executable"
+# The reader of the accessibility tree is Debian's python's (python3-pyatspi).
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
 # The deadline of a wait: `seconds`, but never less than E2E_PATIENCE.
 e2e_deadline() { echo $((SECONDS + ($1 > E2E_PATIENCE ? $1 : E2E_PATIENCE))); }
@@ -460,7 +462,7 @@ e2e_count_colour() {
     "(\$1 - $6)^2 <= 4 && (\$2 - $7)^2 <= 4 && (\$3 - $8)^2 <= 4"
 }
 
-# Dark pixels: text drawn in an enabled control's black.
+# Dark pixels: text drawn in black.
 E2E_DARK='$1 < 64 && $2 < 64 && $3 < 64'
 
 # The screen x of each run of dark pixels (glyphs) in the band y .. y+h-1
@@ -614,13 +616,18 @@ e2e_menu() {
 e2e_item_gone() { ! e2e_find "menu item" "$1"; }
 
 # Sends keys to the window `name` once the program has made it the active
-# one (the one its keyboard goes to): given the X focus first.
+# one (the one its keyboard goes to): activated first, as a click on its
+# title would (given the X focus where no window manager runs).
 e2e_keys_to() {
   local name=$1 id
   shift
   id=$(e2e_find_window "$name")
   [ -n "$id" ] || fail "no window \"$name\" for the keys $*"
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  if [ -n "$E2E_WM_PID" ]; then
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+  else
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+  fi
   e2e_wait_for 0 e2e_window_in_state "$name" active || fail "the window \"$name\" did not become active"
   xdotool key --clearmodifiers "$@"
 }
