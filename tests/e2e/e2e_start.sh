@@ -23,9 +23,12 @@ e2e_shot title
 picture="$here/../../assets/title.bmp"
 e2e_wait_for 0 e2e_find "menu bar" "" || fail "the control panel has no menu bar"
 best_menu=$((A11Y_Y + A11Y_H))
-h=$((719 - best_menu))
-convert "$picture" -resize "1024x${h}!" -scale 256x175! "$E2E_DIR/want.png"
-convert "$E2E_DIR/title.png" -crop "1024x${h}+0+$((19 + best_menu))" +repage -scale 256x175! "$E2E_DIR/got.png"
+# The client area where the frame puts it, the part inside the screen.
+e2e_geometry "$panel"
+px=$((WIN_X > 0 ? WIN_X : 0))
+pw=$((WIN_X + WIN_W - px)) h=$((WIN_H - best_menu))
+convert "$picture" -resize "${WIN_W}x${h}!" -crop "${pw}x${h}+$((px - WIN_X))+0" +repage -scale 256x175! "$E2E_DIR/want.png"
+convert "$E2E_DIR/title.png" -crop "${pw}x${h}+$px+$((WIN_Y + best_menu))" +repage -scale 256x175! "$E2E_DIR/got.png"
 best=$(compare -metric RMSE "$E2E_DIR/got.png" "$E2E_DIR/want.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/')
 note "title picture matches the client area with RMSE $best (menu bar $best_menu px)"
 awk -v a="$best" 'BEGIN { exit !(a < 0.06) }' || fail "the client area does not show the title picture (RMSE $best)"
