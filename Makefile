@@ -95,7 +95,7 @@ build-soft: deps
 # an Xvfb of the host, and the plot hashes of the x86 build, the soft build
 # and the arm64 build compared byte for byte. On another host, make test
 # builds natively and this has nothing to add.
-E2E_ARM64 := e2e_grid e2e_auto
+E2E_ARM64 := e2e_plots
 # This test runs each of its seeds in a copy of itself, which an arm64 binary
 # cannot start without binfmt; under qemu it runs its first seed in-process.
 ARM64_SEEDED := ui_test_MainUnit_random

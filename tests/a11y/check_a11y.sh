@@ -2,22 +2,20 @@
 # What a screen reader finds in the program: its windows report a window's
 # role and a name, and every control it can operate has a name (the nine
 # edit boxes that of their label or their group's button). The tree is read
-# over AT-SPI on a private session bus, after "запустить", "о программе"
+# over AT-SPI on the run's own session bus, after "запустить", "о программе"
 # and every group's button, so that all four windows are shown.
 #
 #   check_a11y.sh path/to/polyplot
-source "$(dirname "$0")/session_lib.sh" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh" "$@"
 # Debian's python, where python3-pyatspi lives (not one of a PATH in front).
 python=/usr/bin/python3
 "$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
+# (lib.sh starts a session bus, an accessibility bus and Qt's bridge.)
 e2e_start_xvfb
-# Qt's bridge registers with the bus without a screen reader asking first.
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_launch ru_RU.UTF-8
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 e2e_wait_window "Form4" >/dev/null || exit 1
 "$python" "$here/a11y_tree.py" "$E2E_PROG_PID" 4 \
   "масштаб" "левая и правая границы аргумента" "шаг аргумента" \

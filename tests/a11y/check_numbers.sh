@@ -6,19 +6,29 @@
 # the comma. The plot's picture stays the offscreen forms' throughout.
 #
 #   check_numbers.sh path/to/polyplot
-source "$(dirname "$0")/session_lib.sh" "$@"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/lib.sh" "$@"
 source "$here/../e2e/pixels_lib.sh"
 python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
 e2e_start_xvfb
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 e2e_launch ru_RU.UTF-8
 for b in Button6 Button5 Button4 Button3 Button1; do e2e_press "$b"; done
 plot=$(e2e_wait_window "ГРАФИК(вариант1)")
 expect_plot_pixels "$plot" grid "вариант1"
+
+# What a screen reader hears (the readout next to the pointer, other than
+# the text given; the text of a text view), once it is shown.
+heard() {
+  local reply deadline
+  deadline=$(e2e_deadline 0)
+  while :; do
+    reply=$(e2e_ask "$@")
+    [[ $reply == ok* ]] && { printf '%s\n' "${reply#ok }"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || fail "nothing heard for \"$*\" within $E2E_PATIENCE s"
+    sleep 0.1
+  done
+}
 
 # Where the grid plot puts a point: its client area's centre (498 x 711:
 # 249, 356) plus x·16, minus y·16, each rounded to nearest, ties to even.
@@ -38,7 +48,7 @@ PY
 e2e_geometry "$plot"
 column=300 row=200
 xdotool mousemove --sync $((WIN_X + column)) $((WIN_Y + row))
-said=$("$python" "$here/a11y_text.py" "$E2E_PROG_PID" readout) || exit 1
+said=$(heard readout) || exit 1
 read -r index count at_column at_row < <(place "$said") || fail "the readout's text: $said"
 note "at column $column, row $row the readout says: $said"
 [ "$count" = 8001 ] || fail "the readout counts $count points, want 8001"
@@ -51,24 +61,24 @@ pixel=$(e2e_pixels numbers $((WIN_X + at_column)) $((WIN_Y + at_row)) 1 1 | awk 
 # End the last one.
 xdotool windowfocus --sync "$plot"
 xdotool key Right
-said=$("$python" "$here/a11y_text.py" "$E2E_PROG_PID" readout "$said") || exit 1
+said=$(heard readout "$said") || exit 1
 read -r next _ _ _ < <(place "$said")
 [ "$next" = $((index + 1)) ] || fail "→ moved the readout to point $next, not $((index + 1)): $said"
 xdotool key Left
-said=$("$python" "$here/a11y_text.py" "$E2E_PROG_PID" readout "$said") || exit 1
+said=$(heard readout "$said") || exit 1
 read -r back _ _ _ < <(place "$said")
 [ "$back" = "$index" ] || fail "← moved the readout to point $back, not $index: $said"
 xdotool key End
-said=$("$python" "$here/a11y_text.py" "$E2E_PROG_PID" readout "$said") || exit 1
+said=$(heard readout "$said") || exit 1
 read -r last _ _ _ < <(place "$said")
 [ "$last" = 8001 ] || fail "End moved the readout to point $last, not 8001: $said"
 note "→, ← and End: points $next, $back, $last"
 expect_plot_pixels "$plot" grid "the readout's moves"
 
 # The key points window, from the control panel's "файл" menu.
-e2e_choose "$PANEL" 0 5 "$E2E_FILE_ITEMS"
+e2e_menu "$PANEL" файл "ключевые точки"
 e2e_wait_window "ключевые точки" >/dev/null || exit 1
-text=$("$python" "$here/a11y_text.py" "$E2E_PROG_PID" text "ключевые точки") || exit 1
+text=$(heard value "text view" "ключевые точки" | sed 's/\\n/\n/g') || exit 1
 grep -qxF "Минимум: x = -0,5; y = 0,75" <<<"$text" || fail "the key points window says: $text"
 note "the key points window: $(grep -F 'Минимум' <<<"$text")"
 expect_plot_pixels "$plot" grid "the key points window"

@@ -38,22 +38,6 @@ if ! desk_tiling && [ "$big" = 1 ]; then
   e2e_wait_for 10 panel_started || fail "the control panel came up at $(desk_outer "$PANEL")"
 fi
 
-# The client origin of the control panel (CX, CY: below the menu bar, where
-# Panel2 starts), again after every change of its place.
-MENU_H=""
-panel_origin() {
-  e2e_geometry "$PANEL"
-  CX=$WIN_X
-  if [ -z "$MENU_H" ]; then
-    e2e_shot origin
-    local green
-    green=$(e2e_first_row_of origin $((CX + 140)) "$((WIN_Y > 0 ? WIN_Y : 0))" 60 192 220 192)
-    [ -n "$green" ] || fail "Panel2 not found below the menu bar"
-    MENU_H=$((green - 1 - WIN_Y))
-  fi
-  CY=$((WIN_Y + MENU_H))
-}
-
 # Not yet: xfwm4's client differs from the offscreen picture, and under i3
 # the auto-scaled one (it follows the outer width, and i3's frame is not the
 # one the layer reads).
@@ -70,19 +54,14 @@ desk_pictures_checked() {
 }
 
 # Presses a button of the control panel: brought to the front first where
-# the manager shows one window at a time; where it tiles, at the place the
-# panel has once the manager has laid out what the last step changed.
-panel_ready() {
-  panel_origin
-  e2e_enabled "$1"
-}
+# the manager shows one window at a time (the place of the button is read
+# at the press, wherever the manager has put the panel meanwhile).
 desk_press() {
-  desk_tiling && e2e_wait_for 0 panel_ready "$1"
   desk_to_front "$PANEL"
   e2e_press "$1"
 }
 
-desk_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS" "$SCREEN_W"
+desk_choose "$PANEL" файл запустить
 if desk_tiling; then
   # The manager keeps the place; only the program's own answer is awaited.
   e2e_sync
@@ -93,7 +72,6 @@ else
   e2e_wait_for 10 desk_inside "$PANEL" "$SCREEN_W" "$SCREEN_H" ||
     fail "the control panel lies off the ${SIZE} screen: $(desk_client "$PANEL")"
 fi
-panel_origin
 if [ "$big" = 0 ]; then
   for c in Button6 Edit7 Button5 Edit5 Edit6 Button4 Edit4 Button3 Edit1 Edit2 Edit3 Edit9 Edit8 Button1 Button2; do
     read -r x y w h < <(e2e_rect "$c")
@@ -116,14 +94,12 @@ desk_pictures_checked grid && expect_plot_pixels "$GRID" grid "вариант1" 
 # Its first show: the press and one paint, no pass that nothing asked for
 # (a size of the manager's own is a resize and its paint).
 desk_expect_one_paint "$GRID" "0 0" "the first show of вариант1"
-panel_origin
 desk_press Button2
 AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
 desk_follows_activation && desk_expect_active "$PANEL" "вариант2"
 desk_pictures_checked auto && expect_plot_pixels "$AUTO" auto "вариант2" Edit7=20
 desk_expect_one_paint "$AUTO" "0 0" "the first show of вариант2"
 desk_pictures_checked grid && expect_plot_pixels "$GRID" grid "вариант2 beside вариант1" Edit7=20
-panel_origin
 if ! desk_tiling && [ "$big" = 1 ]; then
   e2e_wait_geometry "$GRID" 6 25 498 711 || fail "вариант1 is not at its place: $(desk_outer "$GRID")"
   e2e_wait_geometry "$AUTO" 513 24 505 385 || fail "вариант2 is not at its place: $(desk_outer "$AUTO")"
@@ -196,7 +172,7 @@ cycle() {
 cycle "$GRID" "ГРАФИК(вариант1)" 'desk_press Button1' grid
 cycle "$AUTO" "ГРАФИК(вариант2)" 'desk_press Button2' auto
 
-desk_choose "$PANEL" 1 0 2 "$SCREEN_W"
+desk_choose "$PANEL" справка "о программе"
 HELP=$(e2e_wait_window Form4 20)
 if ! desk_tiling; then
   desk_follows_activation && desk_expect_active "$HELP" "о программе"
@@ -206,7 +182,7 @@ if ! desk_tiling; then
   e2e_geometry "$HELP"
   [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] || fail "the help window lies off the screen: $(desk_client "$HELP")"
 fi
-cycle "$HELP" Form4 'desk_choose "$PANEL" 1 0 2 "$SCREEN_W"'
+cycle "$HELP" Form4 'desk_choose "$PANEL" справка "о программе"'
 if ! desk_tiling && desk_follows_activation; then desk_expect_active "$HELP" "о программе after the closes"; fi
 # Alt+F4 goes to the active window.
 desk_follows_activation || xdotool windowactivate --sync "$HELP" 2>/dev/null

@@ -179,21 +179,9 @@ desk_inside() {
   [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le "$2" ] && [ $((WIN_Y + WIN_H)) -le "$3" ]
 }
 
-# As e2e_choose (item `index` of `count` of menu-bar menu `menu` of a
-# window, with the mouse), for a window that may reach past the screen of
-# `w` by `h`: the menu bar is read on the part on the screen only.
+# Chooses item `item` of menu `menu` of a window's menu bar with the
+# mouse, the window brought to the front first where the manager wants it.
 desk_choose() {
-  local id=$1 menu=$2 index=$3 count=$4 sw=$5 x w y run
-  desk_to_front "$id"
-  e2e_shot menubar
-  e2e_geometry "$id"
-  x=$((WIN_X > 0 ? WIN_X : 0))
-  w=$((WIN_X + WIN_W > sw ? sw - x : WIN_X + WIN_W - x))
-  y=$((WIN_Y > 0 ? WIN_Y : 0))
-  # Runs of a pixel or two are a frame's border line (fvwm), not a caption.
-  MENU_RUNS=$(e2e_text_runs menubar "$x" $((y + 3)) "$w" 14 7 |
-    tr ' ' '\n' | awk -F- 'NF == 2 && $2 - $1 >= 3' | tr '\n' ' ')
-  run=$(echo "$MENU_RUNS" | awk -v i=$((menu + 1)) '{ print $i }')
-  [ -n "$run" ] || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
-  e2e_choose_menu $(((${run%-*} + ${run#*-}) / 2)) $((y + 10)) "$index" "$count" "$id"
+  desk_to_front "$1"
+  e2e_menu "$@"
 }

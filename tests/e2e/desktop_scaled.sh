@@ -16,6 +16,8 @@ SIZE=${DESK_SIZE:-2560x2048}
 [ -n "$SIZE" ] || SIZE=2560x2048
 desk_start_xvfb "$SIZE"
 export QT_SCALE_FACTOR=$S
+# The places the accessibility tree gives are the program's logical ones.
+E2E_SCALE=$S
 
 # Whether a window's outer bounds (device pixels) are `x y w h` of the
 # unscaled program times the factor, within one device pixel per edge.
@@ -24,7 +26,7 @@ scaled_is() {
   e2e_geometry "$id" || return 1
   e2e_frame "$id"
   # Without a manager the nominal frame, scaled as the rest.
-  [ "$FR_DRAWN" = 1 ] || FR_L=$((4 * S)) FR_T=$((23 * S)) FR_R=$((4 * S)) FR_B=$((4 * S))
+  [ "$FR_DRAWN" = 1 ] || FR_L=$((E2E_NOM_L * S)) FR_T=$((E2E_NOM_T * S)) FR_R=$((E2E_NOM_R * S)) FR_B=$((E2E_NOM_B * S))
   local l=$((WIN_X - FR_L)) t=$((WIN_Y - FR_T)) r=$((WIN_X + WIN_W + FR_R)) b=$((WIN_Y + WIN_H + FR_B))
   local wl=$((x * S)) wt=$((y * S)) wr=$(((x + w) * S)) wb=$(((y + h) * S))
   for d in $((l - wl)) $((t - wt)) $((r - wr)) $((b - wb)); do
@@ -39,24 +41,15 @@ expect_scaled() {
 e2e_start_program ru_RU.UTF-8
 PANEL=$(e2e_wait_window "панель управления" 20) || exit 1
 expect_scaled "$PANEL" -4 -4 1032 746 "the control panel at start"
-e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
+e2e_menu "$PANEL" файл запустить
 expect_scaled "$PANEL" 507 414 510 326 "the control panel after запустить"
 
-# Controls at the scaled places below the menu bar (Panel2 starts there).
-e2e_geometry "$PANEL"
-e2e_shot launched
-green=$(e2e_first_row_of launched $((WIN_X + 140 * S)) "$WIN_Y" $((60 * S)) 192 220 192)
-[ -n "$green" ] || fail "Panel2 not found below the menu bar"
-PX=$WIN_X PY=$((green - 1))
-press_scaled() { e2e_click $((PX + $1 * S)) $((PY + $2 * S)) "$PANEL"; }
-press_scaled $((216 + 37)) $((8 + 12))     # масштаб
-press_scaled $((152 + 132)) $((40 + 12))   # the bounds
-press_scaled $((168 + 52)) $((96 + 12))    # the step
-press_scaled $((72 + 204)) $((129 + 12))   # the coefficients
+# The controls at their scaled places.
+for b in Button6 Button5 Button4 Button3; do e2e_press "$b"; done
 e2e_window_gone polyplot || fail "an entry button was refused"
-press_scaled $((160 + 37)) $((200 + 12))   # вариант1
+e2e_press Button1
 GRID=$(e2e_wait_window "ГРАФИК(вариант1)" 20)
-press_scaled $((328 + 37)) $((200 + 12))   # вариант2
+e2e_press Button2
 AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
 expect_scaled "$GRID" 2 2 506 738 "вариант1"
 expect_scaled "$AUTO" 509 1 513 412 "вариант2"

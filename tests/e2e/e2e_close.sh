@@ -26,11 +26,11 @@ auto=$(e2e_wait_window "ГРАФИК(вариант2)")
 e2e_wait_geometry "$auto" 513 24 505 385 || fail "вариант2 came back at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H"
 
 # The help window likewise.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 help=$(e2e_wait_window Form4)
 e2e_close "$help"
 e2e_wait_for 5 e2e_window_gone Form4 || fail "closing the help window did not hide it"
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 help=$(e2e_wait_window Form4)
 e2e_wait_geometry "$help" 196 137 410 317 || fail "the help window came back at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H"
 

@@ -6,13 +6,6 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh" "$@"
 
-# Dark (enabled black) or red (enabled red) caption pixels of a control,
-# inside its frame.
-caption_pixels() {
-  local shot=$1 control=$2 cond=$3 x y w h
-  read -r x y w h < <(e2e_rect "$control")
-  e2e_count "$shot" $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)) "$cond"
-}
 no_error_box() { e2e_window_gone polyplot || fail "error box after $1: unexpected"; }
 
 e2e_start_xvfb
@@ -20,27 +13,22 @@ e2e_start_xvfb
 # --- Russian locale: the decimal comma ------------------------------------
 e2e_launch ru_RU.UTF-8
 note "client area of the control panel at $CX,$CY"
-e2e_shot first
-for b in Button1 Button2 Button3 Button4; do
-  n=$(caption_pixels first "$b" "$E2E_DARK")
-  [ "$n" -eq 0 ] || fail "$b looks enabled before its step ($n dark pixels)"
+for b in Button1 Button2 Button3 Button4 Button5; do
+  ! e2e_enabled "$b" || fail "$b is enabled before its step"
 done
-[ "$(caption_pixels first Button5 "$E2E_RED")" -eq 0 ] || fail "Button5 looks enabled before масштаб"
-[ "$(caption_pixels first Button6 "$E2E_DARK")" -gt 20 ] || fail "масштаб does not look enabled"
+e2e_enabled Button6 || fail "масштаб is not enabled"
 
 # A refused scale proves that the keys reach the box: its text comes back
 # in the error box, which Return closes.
 e2e_type Edit7 abc
 e2e_press Button6
-box=$(e2e_wait_window polyplot) || exit 1
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+e2e_wait_window polyplot >/dev/null || exit 1
+e2e_keys_to polyplot Return
 e2e_wait_for 5 e2e_window_gone polyplot || fail "Return did not close the error box"
 e2e_type Edit7 20
 e2e_press Button6
 no_error_box масштаб
-e2e_shot scale
-[ "$(caption_pixels scale Button5 "$E2E_RED")" -gt 20 ] || fail "масштаб did not enable the bounds button"
+e2e_wait_for 0 e2e_enabled Button5 || fail "масштаб did not enable the bounds button"
 
 e2e_type Edit5 -3
 e2e_type Edit6 3
@@ -51,18 +39,14 @@ e2e_press Button4
 no_error_box "the step"
 e2e_type Edit1 2
 e2e_type Edit9 0,5
-e2e_shot before_coefficients
 for b in Button1 Button2; do
-  [ "$(caption_pixels before_coefficients "$b" "$E2E_DARK")" -eq 0 ] || fail "$b enabled before the coefficients"
+  ! e2e_enabled "$b" || fail "$b enabled before the coefficients"
 done
-[ "$(caption_pixels before_coefficients Button3 "$E2E_DARK")" -gt 30 ] || fail "the step did not enable the coefficient button"
+e2e_enabled Button3 || fail "the step did not enable the coefficient button"
 e2e_press Button3
 no_error_box "the coefficients"
-e2e_shot entered
 for b in Button1 Button2; do
-  n=$(caption_pixels entered "$b" "$E2E_DARK")
-  note "$b caption: $n dark pixels"
-  [ "$n" -gt 20 ] || fail "$b is not enabled after the coefficients"
+  e2e_wait_for 0 e2e_enabled "$b" || fail "$b is not enabled after the coefficients"
 done
 
 # The plot buttons bring up their windows.
@@ -73,7 +57,7 @@ e2e_wait_window "ГРАФИК(вариант2)" >/dev/null || exit 1
 no_error_box "the plots"
 
 # Help: "справка" / "о программе", the help text.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 help=$(e2e_wait_window Form4) || exit 1
 e2e_wait_geometry "$help" 196 137 410 317 || fail "help window at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want 196,137 410x317"
 e2e_shot help
@@ -86,7 +70,7 @@ note "help text: $lower dark pixels in lines 12 to 23"
 # the credits, five lines at the top and the window colour below them.
 e2e_move_window "$help" 620 10
 e2e_wait_geometry "$help" 620 10 410 317 || fail "the help window did not move"
-e2e_choose "$PANEL" 1 1 2
+e2e_menu "$PANEL" справка "об авторе"
 help=$(e2e_wait_window Form4) || exit 1
 e2e_wait_geometry "$help" 620 10 410 317 || fail "credits at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want the last place 620,10 410x317"
 e2e_shot credits
@@ -109,12 +93,10 @@ no_error_box "the bounds under C.UTF-8"
 e2e_press Button4
 box=$(e2e_wait_window polyplot) || exit 1
 note "error box $box for the step 0,001"
-xdotool windowfocus --sync "$box" 2>/dev/null || true
-xdotool key --clearmodifiers Return
+e2e_keys_to polyplot Return
 e2e_wait_for 5 e2e_window_gone polyplot || fail "Return did not close the error box"
 e2e_program_running || fail "the program ended after the error box"
-e2e_shot refused
-[ "$(caption_pixels refused Button3 "$E2E_DARK")" -gt 30 ] || fail "the coefficient button is not enabled after the refused step"
+e2e_enabled Button3 || fail "the coefficient button is not enabled after the refused step"
 # The loop goes on: the next press is handled.
 e2e_press Button3
 no_error_box "the coefficients under C.UTF-8"

@@ -8,8 +8,6 @@ source "$here/lib.sh" "$@"
 
 e2e_start_xvfb
 e2e_launch ru_RU.UTF-8
-cx=$CX
-cy=$CY
 
 # a = 0, b = 0: y = 1 everywhere.
 e2e_type Edit1 "0"
@@ -20,7 +18,7 @@ e2e_press Button4   # "шаг аргумента"
 e2e_press Button3   # the coefficients
 e2e_press Button2   # "вариант2"
 expect_boxes 1 "constant polynomial"
-xdotool key Return
+e2e_keys_to polyplot Return
 expect_boxes 0 "after the box was dismissed"
 plot=$(e2e_wait_window "ГРАФИК(вариант2)")
 # Raising the window over the control panel repaints it; the failure is not
@@ -33,7 +31,7 @@ e2e_type Edit7 "0"
 e2e_press Button6   # "масштаб"
 e2e_press Button1   # "вариант1"
 expect_boxes 1 "scale 0"
-xdotool key Return
+e2e_keys_to polyplot Return
 expect_boxes 0 "after the scale box was dismissed"
 e2e_program_running || fail "the program ended"
 note "one box per failure"

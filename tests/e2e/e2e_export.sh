@@ -39,12 +39,7 @@ E2E_PROG="$E2E_DIR/program"
 e2e_start_xvfb
 e2e_launch ru_RU.UTF-8
 
-plot="" auto=""
-for attempt in 1 2 3; do
-  for b in Button6 Button5 Button4 Button3 Button1; do e2e_press "$b"; done
-  e2e_wait_for 5 test -n "$(e2e_find_window "ГРАФИК\(вариант1\)")" && break
-  note "no grid plot window after attempt $attempt"
-done
+for b in Button6 Button5 Button4 Button3 Button1; do e2e_press "$b"; done
 plot=$(e2e_wait_window "ГРАФИК\(вариант1\)")
 e2e_press Button2
 auto=$(e2e_wait_window "ГРАФИК\(вариант2\)")

@@ -75,17 +75,11 @@ journey() {
   e2e_shot "$tag-title"
 
   # --- "файл" / "запустить" --------------------------------------------------
-  e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
+  e2e_menu "$PANEL" файл запустить
   # shellcheck disable=SC2086
   j_expect_geometry "$PANEL" "the control panel after запустить" $PANEL_WORK
   client_of "$PANEL" P
-  CX=$PX
-  e2e_shot "$tag-launched"
-  # Panel2 (money green, raised frame) starts at the top of the client area.
-  local green
-  green=$(e2e_first_row_of "$tag-launched" $((CX + 140)) "$PY" 60 192 220 192)
-  [ -n "$green" ] || fail "no entry panels after запустить"
-  CY=$((green - 1))
+  e2e_panel_origin
   local menu=$((CY - PY))
   note "control panel client at $CX,$CY below a menu bar of $menu px"
   # The title stage showed the picture stretched over the client area, of
@@ -99,6 +93,7 @@ journey() {
   awk -v a="$rmse" 'BEGIN { exit !(a < 0.06) }' || fail "the title stage does not show the title picture (RMSE $rmse)"
   note "title picture on the screen (RMSE $rmse)"
   j_expect_enabled "$tag-entry" "Button6"
+  e2e_shot "$tag-entry"
   local face
   face=$(j_panel_face "$tag-entry")
 
@@ -120,8 +115,7 @@ journey() {
     no_error_box "the step 0,001"
   else
     j_expect_error_box "'0,001' is not a valid floating point value."
-    xdotool windowfocus --sync "$ERROR_BOX" 2>/dev/null || true
-    xdotool key --clearmodifiers Return
+    e2e_keys_to polyplot Return
     e2e_wait_for 5 e2e_window_gone polyplot || fail "Return did not close the error box"
     # The coefficient button is enabled all the same.
     j_expect_enabled "$tag-refused" "Button6 Button5 Button4 Button3"
@@ -221,7 +215,7 @@ journey() {
     "$(j_to_client "$(meet "$panel_f" "$grid_r")" "$GX" "$GY")" "$raised"
 
   # --- the help window over the plots: "справка" / "о программе" -------------
-  e2e_choose "$PANEL" 1 0 2
+  e2e_menu "$PANEL" справка "о программе"
   HELP=$(e2e_wait_window Form4) || exit 1
   j_expect_active "$HELP" "о программе"
   # shellcheck disable=SC2086
@@ -261,7 +255,7 @@ journey() {
     "$(j_to_client "$(meet "$panel_f" "$auto_r"),$(meet "$grid_f" "$auto_r"),$(meet "$moved_f" "$auto_r")" "$AX" "$AY")" "$back"
 
   # --- "об авторе": the credits, in front, at the last place -----------------
-  e2e_choose "$PANEL" 1 1 2
+  e2e_menu "$PANEL" справка "об авторе"
   HELP=$(e2e_wait_window Form4) || exit 1
   j_expect_active "$HELP" "об авторе"
   # shellcheck disable=SC2086
@@ -291,7 +285,7 @@ journey() {
   e2e_close "$AUTO"
   e2e_wait_for 5 e2e_window_gone "ГРАФИК(вариант2)" || fail "closing вариант2 did not hide it"
   e2e_program_running || fail "closing the plot windows ended the program"
-  e2e_choose "$PANEL" 1 0 2
+  e2e_menu "$PANEL" справка "о программе"
   HELP=$(e2e_wait_window Form4) || exit 1
   j_expect_active "$HELP" "о программе with the plots closed"
   # shellcheck disable=SC2086

@@ -18,8 +18,7 @@ dismiss() {
   local box
   box=$(e2e_find_window polyplot)
   [ -n "$box" ] || fail "no box to dismiss"
-  xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box"
-  xdotool key Return
+  e2e_keys_to polyplot Return
   e2e_wait_for 5 e2e_window_closed "$box" || fail "the box did not close on Return"
 }
 enabled() { e2e_enabled "$1"; }
@@ -103,7 +102,7 @@ e2e_press Button2
 expect_boxes 1 "constant polynomial"
 dismiss
 for i in 1 2 3; do
-  e2e_choose "$PANEL" 1 0 2
+  e2e_menu "$PANEL" справка "о программе"
   help=$(e2e_wait_window Form4)
   e2e_close "$help"
   e2e_wait_for 5 e2e_window_gone Form4 || fail "the help window did not close"
@@ -169,20 +168,14 @@ box_h=$WIN_H
 e2e_click $((WIN_X + WIN_W - 50)) $((WIN_Y + WIN_H - 22)) "$box"
 grown() { e2e_geometry "$box"; [ "$WIN_H" -gt $((box_h + 50)) ]; }
 e2e_wait_for 0 grown || fail "the box's details did not open"
-# Each key is handled before the next (laying the text out takes seconds);
-# the copy is tried again while it comes out short.
-copied=0
-for try in 1 2 3 4 5; do
-  e2e_sync
-  e2e_click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 40)) "$box"
-  xdotool key --clearmodifiers ctrl+a
-  e2e_sync
-  xdotool key --clearmodifiers ctrl+c
-  e2e_sync
-  copied=$(timeout 60 xclip -selection clipboard -o 2>/dev/null | tr -cd '7' | wc -c)
-  [ "$copied" -eq 10000000 ] && break
-  note "copy $try: $copied digits"
-done
+# Each key is handled before the next (laying the text out takes seconds).
+e2e_sync
+e2e_click $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 40)) "$box"
+xdotool key --clearmodifiers ctrl+a
+e2e_sync
+xdotool key --clearmodifiers ctrl+c
+e2e_sync
+copied=$(timeout 60 xclip -selection clipboard -o 2>/dev/null | tr -cd '7' | wc -c)
 [ "$copied" -eq 10000000 ] || fail "the details hold $copied of the ten million digits"
 xdotool key Escape
 e2e_wait_for 0 e2e_boxes_are 0 || fail "the long box did not close"

@@ -16,21 +16,20 @@ for other in "ГРАФИК(вариант1)" "ГРАФИК(вариант2)" "Fo
   e2e_window_gone "$other" || fail "window $other is showing at start"
 done
 
-# The title picture under the menu bar, stretched over the client area: the
-# screen there is the picture scaled to that size. The menu bar's height is
-# the one at which screen and picture agree best.
+# The title picture under the menu bar (its height as the accessibility
+# tree gives it), stretched over the client area: the screen there is the
+# picture scaled to that size.
 e2e_shot title
 picture="$here/../../assets/title.bmp"
-best="" best_menu=""
-for menu in $(seq 12 36); do
-  h=$((719 - menu))
-  convert "$picture" -resize "1024x${h}!" -scale 256x175! "$E2E_DIR/want.png"
-  convert "$E2E_DIR/title.png" -crop "1024x${h}+0+$((19 + menu))" +repage -scale 256x175! "$E2E_DIR/got.png"
-  rmse=$(compare -metric RMSE "$E2E_DIR/got.png" "$E2E_DIR/want.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/')
-  if [ -z "$best" ] || awk -v a="$rmse" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-    best=$rmse best_menu=$menu
-  fi
-done
+e2e_wait_for 0 e2e_find "menu bar" "" || fail "the control panel has no menu bar"
+best_menu=$((A11Y_Y + A11Y_H))
+# The client area where the frame puts it, the part inside the screen.
+e2e_geometry "$panel"
+px=$((WIN_X > 0 ? WIN_X : 0))
+pw=$((WIN_X + WIN_W - px)) h=$((WIN_H - best_menu))
+convert "$picture" -resize "${WIN_W}x${h}!" -crop "${pw}x${h}+$((px - WIN_X))+0" +repage -scale 256x175! "$E2E_DIR/want.png"
+convert "$E2E_DIR/title.png" -crop "${pw}x${h}+$px+$((WIN_Y + best_menu))" +repage -scale 256x175! "$E2E_DIR/got.png"
+best=$(compare -metric RMSE "$E2E_DIR/got.png" "$E2E_DIR/want.png" null: 2>&1 | sed 's/.*(\(.*\)).*/\1/')
 note "title picture matches the client area with RMSE $best (menu bar $best_menu px)"
 awk -v a="$best" 'BEGIN { exit !(a < 0.06) }' || fail "the client area does not show the title picture (RMSE $best)"
 # Not the window colour: the client area is as colourful as the picture.
@@ -50,7 +49,7 @@ for c in r g b; do
 done
 
 # "файл" / "запустить" with the mouse: bounds Left 507, Top 414, 510 x 326.
-e2e_choose "$panel" 0 0 "$E2E_FILE_ITEMS"
+e2e_menu "$panel" файл запустить
 e2e_wait_geometry "$panel" 511 437 502 299 ||
   fail "after запустить the panel is at $WIN_X,$WIN_Y ${WIN_W}x$WIN_H, want 511,437 502x299"
 

@@ -28,13 +28,15 @@ setpriv --reuid="$user" --regid=nogroup --clear-groups test -x "$E2E_DIR/polyplo
   fail "user $user cannot run $E2E_DIR/polyplot"
 
 # Starts the program as that user, with at most `limit` processes and
-# threads of the user (none: no limit).
+# threads of the user (none: no limit). A user of no account has no session
+# bus (a bus needs its owner's account): the program starts without its
+# accessibility bridge.
 start_limited() {
   local limit=${1:-}
   (
     if [ -n "$limit" ]; then ulimit -u "$limit" || exit 97; fi
     exec setpriv --reuid="$user" --regid=nogroup --clear-groups \
-      env -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u LANGUAGE HOME="$E2E_DIR/home" \
+      env -u DBUS_SESSION_BUS_ADDRESS -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON -u QT_QPA_PLATFORM -u WAYLAND_DISPLAY -u LANGUAGE HOME="$E2E_DIR/home" \
       XDG_RUNTIME_DIR="$E2E_DIR/home" LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 "$E2E_DIR/polyplot"
   ) >"$E2E_DIR/prog.log" 2>&1 &
   E2E_PROG_PID=$!
@@ -78,7 +80,8 @@ done
 # The idle program (the panel shown, nothing running) asked to end.
 for signal in TERM INT HUP; do
   start_limited
-  e2e_launch_started
+  PANEL=$(e2e_wait_window "панель управления") || exit 1
+  e2e_sync
   end_by "$signal" "the idle program"
   note "SIG$signal: the program ended with status 0"
 done

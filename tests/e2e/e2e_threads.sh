@@ -41,6 +41,8 @@ threads_of() { ls "/proc/$1/task" 2>/dev/null | wc -l; }
 # nobody's processes and threads outside the program.
 others_of_nobody() { ps -L -u nobody --no-headers -o pid= 2>/dev/null | grep -vcx " *${E2E_PROG_PID:-0}"; }
 
+# The program's accessibility bus is nobody's too.
+E2E_BUS_USER=nobody
 e2e_start_xvfb
 
 # The threads the program has before its first dense pass, without a limit.
@@ -65,22 +67,12 @@ e2e_type Edit5 -1
 e2e_type Edit6 1
 e2e_type Edit4 0,0000002
 
-grid=""
-grid_shown() {
-  e2e_program_running || fail "the program ended"
-  grid=$(e2e_find_window "ГРАФИК\(вариант1\)")
-  [ -n "$grid" ]
-}
-for attempt in 1 2 3; do
-  e2e_press Button6
-  e2e_press Button5
-  e2e_press Button4
-  e2e_press Button3
-  e2e_press Button1   # "вариант1"
-  e2e_wait_for 10 grid_shown && break
-  note "no grid plot window after attempt $attempt"
-done
-[ -n "$grid" ] || fail "no window \"ГРАФИК(вариант1)\" after pressing вариант1"
+e2e_press Button6
+e2e_press Button5
+e2e_press Button4
+e2e_press Button3
+e2e_press Button1   # "вариант1"
+grid=$(e2e_wait_window "ГРАФИК\(вариант1\)") || fail "no window \"ГРАФИК(вариант1)\" after pressing вариант1"
 expect_plot_pixels "$grid" grid "a dense вариант1 under ulimit -u $limit" "${texts[@]}"
 [ "$(boxes)" -eq 0 ] || fail "an error box after the dense вариант1"
 
@@ -99,7 +91,7 @@ expect_plot_pixels "$grid" grid "both dense plots under ulimit -u $limit" "${tex
 expect_boxes 0 "the dense plots under ulimit -u $limit"
 
 # Still answering: "справка" -> "о программе" opens the help window.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 e2e_wait_window Form4 >/dev/null || fail "the help window did not open after the dense plots"
 e2e_program_running || fail "the program ended"
 grep -q 'terminate called' "$E2E_DIR/prog.log" && fail "the program wrote: $(cat "$E2E_DIR/prog.log")"

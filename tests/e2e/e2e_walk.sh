@@ -6,13 +6,6 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh" "$@"
 
-# Dark caption pixels of a control, inside its frame: enabled black text.
-caption_dark() {
-  local x y w h
-  read -r x y w h < <(e2e_rect "$2")
-  e2e_count "$1" $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)) "$E2E_DARK"
-}
-
 now_ms() { date +%s%3N; }
 
 # Presses a control that must be answered by exactly one error box; the box
@@ -26,18 +19,9 @@ expect_one_box() {
   note "$what: error box after $(($(now_ms) - start)) ms"
   e2e_shot "box-$control"
   [ "$(boxes)" -eq 1 ] || fail "$what: $(boxes) error boxes once the program had settled, want 1"
-  # The plot window's first paint may take the focus from the box; Return
-  # goes to the box once it has the focus back.
-  local try
-  for try in 1 2 3 4 5; do
-    box=$(e2e_find_window polyplot)
-    [ -n "$box" ] || break
-    xdotool windowfocus --sync "$box" 2>/dev/null || true
-    xdotool key --clearmodifiers Return
-    e2e_sync
-    [ "$(boxes)" -eq 0 ] && break
-  done
-  [ "$(boxes)" -eq 0 ] || fail "$what: Return did not close the error box"
+  # Return goes to the box once the program has made it the active window.
+  e2e_keys_to polyplot Return
+  e2e_wait_for 0 e2e_boxes_are 0 || fail "$what: Return did not close the error box"
   e2e_sync
   [ "$(boxes)" -eq 0 ] || fail "$what: another error box followed the first"
   e2e_program_running || fail "$what: the program ended"
@@ -55,8 +39,7 @@ e2e_press Button5
 e2e_press Button4
 e2e_press Button3
 [ "$(boxes)" -eq 0 ] || fail "the entries 0, 0 and -1 were refused"
-e2e_shot entered
-[ "$(caption_dark entered Button1)" -gt 20 ] && [ "$(caption_dark entered Button2)" -gt 20 ] ||
+e2e_wait_for 0 e2e_enabled Button1 && e2e_wait_for 0 e2e_enabled Button2 ||
   fail "the plot buttons are not enabled after the entries"
 
 expect_one_box Button1 "вариант1"

@@ -42,7 +42,7 @@ e2e_wait_for 10 at_start ||
 note "start bounds $OUT_X,$OUT_Y ${OUT_W}x$OUT_H"
 
 # "файл" / "запустить" with the mouse: bounds Left 507, Top 414, 510 x 326.
-wl_choose "$panel" 0 0 "$E2E_FILE_ITEMS"
+e2e_menu "$panel" файл запустить
 e2e_wait_geometry "$panel" 511 437 502 299 || {
   e2e_outer "$panel"
   fail "after запустить the panel is at $OUT_X,$OUT_Y ${OUT_W}x$OUT_H, want 507,414 510x326"
@@ -69,9 +69,7 @@ note "on the session's screen: sky blue $sky, teal $teal, olive $olive"
 
 # The plot windows too come up at the places the program gives them, and
 # the control panel stays the active window.
-green=$(e2e_first_row_of launched $((WIN_X + 140)) "$WIN_Y" 60 192 220 192)
-[ -n "$green" ] || fail "Panel2 not found below the menu bar"
-CX=$WIN_X CY=$((green - 1))
+PANEL=$panel
 for b in Button6 Button5 Button4 Button3; do e2e_press $b; done
 e2e_window_gone polyplot || fail "an entry button was refused"
 panel_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$((panel))" ]; }

@@ -16,6 +16,7 @@ wl_park
 wl_shot empty
 
 wl_start_program -u DISPLAY -u XAUTHORITY
+WL_NATIVE=1
 
 # Sets BOX_* to the program's windows on the session's screen, once two
 # screenshots in a row agree (mutter animates a window coming up).
@@ -54,24 +55,20 @@ for c in r g b; do
   [ $((s - w)) -le 25 ] && [ $((w - s)) -le 25 ] || fail "the client area ($sr $sg $sb) does not show the title picture ($wr $wg $wb)"
 done
 
-# "файл": the first item of the menu bar, just above the picture.
-MENU_RUNS=$(e2e_text_runs title "$px" $((pic - 17)) "$pw" 14 7)
-x=$(e2e_run_centre 0) || fail "no menu bar above the picture"
-e2e_click "$x" $((pic - 10))
+# The client area on the screen: the picture starts below the menu bar, and
+# Qt's decoration has sides of one width. The places of the menus in it
+# are the accessibility tree's (the program's window its own screen there).
+e2e_wait_for 0 e2e_find frame "панель управления" || fail "no control panel in the accessibility tree"
+cx=$((px + (pw - A11Y_W) / 2))
+e2e_find "menu bar" "" || fail "the control panel has no menu bar"
+cy=$((pic - A11Y_Y - A11Y_H))
+# "файл", then "запустить" once the drop-down shows it.
+e2e_find "menu item" файл || fail "no menu файл in the menu bar"
+e2e_click $((cx + A11Y_X + A11Y_W / 2)) $((cy + A11Y_Y + A11Y_H / 2))
 wl_park
-# Its drop-down: what changed below the menu bar, alike on two screenshots.
-last=""
-wl_dropdown() {
-  wl_shot menu
-  wl_diff_box title menu "$px" "$pic" "$pw" 200 || return 1
-  [ "$BOX_X $BOX_Y $BOX_W $BOX_H" = "$last" ] && return 0
-  last="$BOX_X $BOX_Y $BOX_W $BOX_H"
-  return 1
-}
-e2e_wait_for 5 wl_dropdown || fail "no drop-down menu under файл"
-note "drop-down menu ${BOX_W}x$BOX_H at $BOX_X,$BOX_Y"
-# "запустить", the first of its items.
-e2e_click $((BOX_X + BOX_W / 2)) $((BOX_Y + BOX_H / (2 * E2E_FILE_ITEMS)))
+e2e_wait_for 0 e2e_find_in_state "menu item" запустить enabled || fail "no drop-down menu under файл"
+note "запустить at $A11Y_X,$A11Y_Y in the client area at $cx,$cy"
+e2e_click $((cx + A11Y_X + A11Y_W / 2)) $((cy + A11Y_Y + A11Y_H / 2))
 
 # The panel shrinks to its working size where mutter put it.
 last=""

@@ -118,14 +118,8 @@ if [ "$E2E_WM" = openbox ]; then
 fi
 
 # --- запустить, the four entry buttons, both plots -------------------------
-e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
+e2e_menu "$PANEL" файл запустить
 e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
-e2e_geometry "$PANEL"
-CX=$WIN_X
-e2e_shot launched
-green=$(e2e_first_row_of launched $((CX + 140)) "$WIN_Y" 60 192 220 192)
-[ -n "$green" ] || fail "Panel2 not found below the menu bar"
-CY=$((green - 1))
 for b in Button6 Button5 Button4 Button3; do e2e_press $b; done
 e2e_window_gone polyplot || fail "an entry button was refused"
 
@@ -152,7 +146,7 @@ expect_plot_pixels "$AUTO" auto "both plot buttons again"
 note "the control panel is active after each plot button"
 
 # --- the help window: in front and active; Alt+F4 closes it only -----------
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 HELP=$(e2e_wait_window Form4)
 expect_active "$HELP" "о программе" "the help window"
 e2e_wait_for 5 in_front "$HELP" "$PANEL" || fail "the help window is behind the control panel"
@@ -167,7 +161,7 @@ note "Alt+F4 closes the help window only"
 
 # Moved out of the way of the control panel's menu bar by the window
 # manager; it comes back there.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 HELP=$(e2e_wait_window Form4)
 wmctrl -i -r "$HELP" -e 0,760,40,-1,-1
 e2e_wait_for 5 client_x_is "$HELP" 760 || fail "the help window did not move: $(outer_of "$HELP")"
@@ -176,14 +170,14 @@ expect_plot_pixels "$GRID" grid "the help window moved away"
 expect_plot_pixels "$AUTO" auto "the help window moved over it"
 # The move uncovered the grid plot, whose paint brings the control panel
 # forward; the help command brings the help window back in front.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 expect_active "$HELP" "о программе again" "the help window"
 xdotool key alt+F4
 e2e_wait_for 5 e2e_window_gone Form4 || fail "Alt+F4 did not close the help window"
 # The two help commands in turn, in quick succession: always mapped, at the
 # place the user gave.
 for i in 1 2 3 4 5 6; do
-  if [ $((i % 2)) = 1 ]; then e2e_choose "$PANEL" 1 1 2; else e2e_choose "$PANEL" 1 0 2; fi
+  if [ $((i % 2)) = 1 ]; then e2e_menu "$PANEL" справка "об авторе"; else e2e_menu "$PANEL" справка "о программе"; fi
   HELP=$(e2e_wait_window Form4)
   e2e_sync
   mapped "$HELP" || fail "help command $i left the help window unmapped"
@@ -259,7 +253,7 @@ e2e_wait_for 5 client_x_is "$AUTO" 560 ||
   fail "the window manager did not move вариант2: $(outer_of "$AUTO")"
 expect_plot_pixels "$AUTO" auto "move by the window manager"
 # Covered by the help window and uncovered again.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 HELP=$(e2e_wait_window Form4)
 wmctrl -i -r "$HELP" -e 0,150,100,-1,-1
 e2e_wait_for 5 client_x_is "$HELP" 150 || fail "the help window did not move: $(outer_of "$HELP")"
@@ -314,7 +308,7 @@ e2e_wait_for 10 framed || fail "$E2E_WM did not frame the control panel it found
 expect_title_fills title-late "$E2E_WM started after the program"
 # A window still hidden when the manager came maps in the new manager's
 # frame, at its outer bounds.
-e2e_choose "$PANEL" 1 0 2
+e2e_menu "$PANEL" справка "о программе"
 HELP=$(e2e_wait_window Form4)
 e2e_wait_for 5 outer_is "$HELP" "192 114 418 344" ||
   fail "under $E2E_WM started after the program the help window came up at $(outer_of "$HELP")"

@@ -1,42 +1,30 @@
-# Helpers of the user's journey, on top of lib.sh: the controls of the
-# control panel by name, the enabled look of its buttons, and checks of what
+# Helpers of the user's journey, on top of lib.sh: the enabled buttons of
+# the control panel, and checks of what
 # the two plot windows show against the program's own offscreen pictures
 # (j_plot needs pixels_lib.sh).
 #
 # Rectangles are "left top right bottom" (right and bottom exclusive); a list
 # of them is separated by commas.
 
-# --- controls of the control panel (their places: lib.sh) -----------------
+# --- controls of the control panel (lib.sh finds them by name) -------------
 
-# Caption pixels of a button inside its frame: dark for the black captions,
-# red for Button5; a disabled caption is grey and has none.
-j_caption_pixels() {
-  local shot=$1 control=$2 x y w h cond=$E2E_DARK
-  [ "$control" = Button5 ] && cond=$E2E_RED
-  read -r x y w h < <(e2e_rect "$control")
-  e2e_count "$shot" $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)) "$cond"
-}
-
-# Takes a screenshot `shot` in which exactly the listed buttons look
-# enabled; taken again until they do (a press by the keyboard is animated).
+# Waits until exactly the listed buttons are enabled (after the step
+# `what`; a press by the keyboard is animated).
 j_expect_enabled() {
-  local shot=$1 enabled=" $2 " b n bad deadline
-  deadline=$(e2e_deadline 0)
-  while :; do
-    e2e_shot "$shot"
-    bad=""
-    for b in Button1 Button2 Button3 Button4 Button5 Button6; do
-      n=$(j_caption_pixels "$shot" "$b")
-      if [[ $enabled == *" $b "* ]]; then
-        [ "$n" -gt 20 ] || bad="$bad $b does not look enabled ($n caption pixels);"
-      else
-        [ "$n" -eq 0 ] || bad="$bad $b looks enabled ($n caption pixels);"
-      fi
-    done
-    [ -z "$bad" ] && return 0
-    [ "$SECONDS" -lt "$deadline" ] || fail "$shot:$bad"
-    sleep 0.1
+  local what=$1 enabled=" $2 "
+  e2e_wait_for 0 j_enabled_are "$enabled" || fail "$what:$J_BAD"
+}
+j_enabled_are() {
+  local b
+  J_BAD=""
+  for b in Button1 Button2 Button3 Button4 Button5 Button6; do
+    if [[ $1 == *" $b "* ]]; then
+      e2e_enabled "$b" || J_BAD="$J_BAD $b is not enabled;"
+    else
+      e2e_enabled "$b" && J_BAD="$J_BAD $b is enabled;"
+    fi
   done
+  [ -z "$J_BAD" ]
 }
 
 # --- windows -----------------------------------------------------------------
@@ -57,8 +45,13 @@ j_share() {
 }
 
 # The pixel colour of the control panel's own client area (clBtnFace) at a
-# place no control covers: left of Panel1, below the menu bar.
-j_panel_face() { e2e_pixel "$1" $((CX + 20)) $((CY + 150)); }
+# place no control covers: midway between its left edge and the
+# coefficients' group, below that group's top row.
+j_panel_face() {
+  local x y w h
+  read -r x y w h < <(e2e_rect Button3)
+  e2e_pixel "$1" $(((CX + x) / 2)) $((y + h))
+}
 
 # Screen rectangles (a comma list) moved into client coordinates of a
 # window whose client area starts at ox oy.

@@ -7,9 +7,10 @@
 # Nothing here waits for a clock: every wait is for a condition, with one
 # generous deadline, E2E_PATIENCE seconds (60 unless set), that only a hang
 # reaches; a number of seconds given to a wait only raises it.
-#   e2e_press Button6   presses a button of the control panel once its
-#                       caption shows it enabled, and returns once the
-#                       program has handled the click
+#   e2e_press Button6   presses a button of the control panel once the
+#                       accessibility tree says it is enabled, at the place
+#                       the tree gives it, and returns once the program has
+#                       handled the click
 #   e2e_sync            returns once the program has handled everything sent
 #                       to it and painted what that changed
 #   e2e_shot name       a screenshot once the program has handled its input
@@ -25,6 +26,15 @@ E2E_PROG_PID=""
 E2E_FAILED=0
 E2E_PATIENCE=${E2E_PATIENCE:-60}
 E2E_LOCK=""
+# The frame assumed where no window manager gives one: left top right bottom.
+read -r E2E_NOM_L E2E_NOM_T E2E_NOM_R E2E_NOM_B <<<"${E2E_NOMINAL_FRAME:-4 23 4 4}"
+# The accessibility bus of the run and the reader of the program's tree on
+# it (E2E_BUS_USER: the user the program runs as, when not this one).
+E2E_BUS_PID=""
+E2E_READER_PID=""
+E2E_ASK=""
+E2E_TOLD=""
+E2E_READER=$(cd "$(dirname "${BASH_SOURCE[0]}")/../a11y" && pwd)/a11y_reader.py
 
 e2e_cleanup() {
   local rc=$?
@@ -41,6 +51,11 @@ e2e_cleanup() {
     kill "$E2E_WM_PID" 2>/dev/null
     wait "$E2E_WM_PID" 2>/dev/null
   fi
+  # The bus ends the services it started (the accessibility bus) with it.
+  for pid in $E2E_READER_PID $E2E_BUS_PID; do
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
     wait "$E2E_XVFB_PID" 2>/dev/null
@@ -77,10 +92,12 @@ fail() {
 
 note() { echo "$*"; }
 
-for tool in Xvfb xdotool import convert xdpyinfo xwininfo xprop; do
+for tool in Xvfb xdotool import convert xdpyinfo xwininfo xprop dbus-daemon /usr/bin/python3; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 [ -x "$E2E_PROG" ] || fail "$E2E_PROG is not an executable"
+# The reader of the accessibility tree is Debian's python's (python3-pyatspi).
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
 # The deadline of a wait: `seconds`, but never less than E2E_PATIENCE.
 e2e_deadline() { echo $((SECONDS + ($1 > E2E_PATIENCE ? $1 : E2E_PATIENCE))); }
@@ -120,8 +137,86 @@ e2e_start_xvfb() {
     E2E_LOCK=/tmp/.X$n-lock
   fi
   e2e_wait_for 10 xdpyinfo >/dev/null 2>&1 || fail "display $DISPLAY does not answer"
+  e2e_start_bus
   [ -n "$E2E_WM" ] && e2e_start_wm "$E2E_WM"
   return 0
+}
+
+# A session bus of the run's own (its accessibility bus put under a runtime
+# folder of its own, which no other run's end takes away), and the reader
+# of the program's accessibility tree: one python process that answers
+# through a pipe (tests/a11y/a11y_reader.py). Every program started later
+# registers there (Qt's bridge on without a screen reader asking). The
+# accessibility bus is up before the program starts: Qt's bridge looks for
+# it once, at start.
+e2e_start_bus() {
+  local run="$E2E_DIR/bus" as=()
+  mkdir -m 700 "$run"
+  if [ -n "${E2E_BUS_USER:-}" ]; then
+    # A bus admits its own user only: bus and reader run as the program's.
+    chown "$E2E_BUS_USER" "$run"
+    chmod 711 "$E2E_DIR"
+    as=(setpriv --reuid="$E2E_BUS_USER" --regid=nogroup --clear-groups)
+  fi
+  env XDG_RUNTIME_DIR="$run" "${as[@]}" dbus-daemon --session --nofork --nopidfile \
+    --address="unix:path=$run/socket" --print-address=3 3>"$run/address" >"$E2E_DIR/dbus.log" 2>&1 &
+  E2E_BUS_PID=$!
+  e2e_wait_for 10 test -s "$run/address" || fail "the session bus did not start: $(cat "$E2E_DIR/dbus.log")"
+  DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$run/address")
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+  export DBUS_SESSION_BUS_ADDRESS QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+  mkfifo "$run/ask" "$run/told"
+  env XDG_RUNTIME_DIR="$run" "${as[@]}" /usr/bin/python3 -c "$(cat "$E2E_READER")" \
+    <"$run/ask" >"$run/told" 2>"$E2E_DIR/reader.log" &
+  E2E_READER_PID=$!
+  exec {E2E_ASK}>"$run/ask" {E2E_TOLD}<"$run/told"
+  # The first question brings the accessibility bus up.
+  e2e_ask windows >/dev/null
+}
+
+# Asks the reader a question about the program (E2E_PROG_PID): the fields
+# are the question's (a11y_reader.py), the answer is printed.
+e2e_ask() {
+  local tag="$BASHPID.$RANDOM" question reply got deadline
+  printf -v question '\t%s' "$@"
+  printf '%s\t%s%s\n' "$tag" "${E2E_PROG_PID:-0}" "$question" >&"$E2E_ASK" ||
+    fail "the accessibility reader is gone: $(cat "$E2E_DIR/reader.log")"
+  deadline=$(e2e_deadline 0)
+  while :; do
+    # An answer to a question whose asker was cut short is passed over.
+    if IFS= read -r -t 5 reply <&"$E2E_TOLD"; then
+      got=${reply%%$'\t'*}
+      [ "$got" = "$tag" ] && { printf '%s\n' "${reply#*$'\t'}"; return 0; }
+    else
+      kill -0 "$E2E_READER_PID" 2>/dev/null || fail "the accessibility reader ended: $(cat "$E2E_DIR/reader.log")"
+      [ "$SECONDS" -lt "$deadline" ] || fail "the accessibility reader did not answer \"$*\" within $E2E_PATIENCE s"
+    fi
+  done
+}
+
+# Sets A11Y_X A11Y_Y A11Y_W A11Y_H (in its window's client area), A11Y_SX
+# A11Y_SY (on the screen, as the program has it) and A11Y_STATES of the
+# showing node of role `role` and name `name`; fails when there is none.
+e2e_find() {
+  local reply
+  reply=$(e2e_ask find "$1" "$2")
+  [[ $reply == ok* ]] || return 1
+  read -r _ A11Y_X A11Y_Y A11Y_W A11Y_H A11Y_SX A11Y_SY A11Y_STATES <<<"$reply"
+}
+
+# Whether the showing node has the state (enabled, focused, active, ...).
+e2e_find_in_state() {
+  e2e_find "$1" "$2" && [[ ,$A11Y_STATES, == *,$3,* ]]
+}
+
+# Whether the program's top-level window named `name` is shown and has
+# the state (active: the one the keyboard goes to).
+e2e_window_in_state() {
+  local field
+  while IFS= read -r field; do
+    [[ $field == *:"$1":* ]] && [[ ,${field##*:}, == *,$2,* ]] && return 0
+  done < <(e2e_ask windows | tr '\t' '\n')
+  return 1
 }
 
 e2e_xvfb_announced() {
@@ -167,7 +262,7 @@ e2e_frame() {
     FR_L=$bw FR_T=$bw FR_R=$bw FR_B=$bw
     FR_DRAWN=1
   else
-    FR_L=4 FR_T=23 FR_R=4 FR_B=4
+    FR_L=$E2E_NOM_L FR_T=$E2E_NOM_T FR_R=$E2E_NOM_R FR_B=$E2E_NOM_B
     FR_DRAWN=0
   fi
 }
@@ -254,8 +349,8 @@ e2e_geometry() {
 }
 
 # Waits until a window has the given place and size: those of its X window
-# under the nominal frame (4 px left, right and bottom, 23 on top), that is
-# the same outer bounds under the frame of the window manager.
+# under the nominal frame (E2E_NOMINAL_FRAME), that is the same outer bounds
+# under the frame of the window manager.
 e2e_wait_geometry() {
   local deadline
   deadline=$(e2e_deadline 0)
@@ -271,24 +366,24 @@ e2e_has_geometry() {
   e2e_geometry "$id"
   e2e_frame "$id"
   [ "$((WIN_X - FR_L)),$((WIN_Y - FR_T)),$((WIN_W + FR_L + FR_R)),$((WIN_H + FR_T + FR_B))" = \
-    "$((x - 4)),$((y - 23)),$((w + 8)),$((h + 27))" ]
+    "$((x - E2E_NOM_L)),$((y - E2E_NOM_T)),$((w + E2E_NOM_L + E2E_NOM_R)),$((h + E2E_NOM_T + E2E_NOM_B))" ]
 }
 
 # Moves a window as the user would, to the place that e2e_wait_geometry
 # names: x y is where the client area would be under the nominal frame, so
-# the outer bounds start at x-4, y-23 under any frame. The program's
+# the outer bounds are the same under any frame. The program's
 # windows have static gravity: the window manager puts the client area
 # itself where it is asked to.
 e2e_move_window() {
   e2e_frame "$1"
-  xdotool windowmove "$1" $(($2 - 4 + FR_L)) $(($3 - 23 + FR_T))
+  xdotool windowmove "$1" $(($2 - E2E_NOM_L + FR_L)) $(($3 - E2E_NOM_T + FR_T))
 }
 
 # Resizes a window as the user would, to the size that e2e_wait_geometry
-# names: outer bounds of w+8 by h+27 under any frame.
+# names: the same outer bounds under any frame.
 e2e_resize_window() {
   e2e_frame "$1"
-  xdotool windowsize "$1" $(($2 + 8 - FR_L - FR_R)) $(($3 + 27 - FR_T - FR_B))
+  xdotool windowsize "$1" $(($2 + E2E_NOM_L + E2E_NOM_R - FR_L - FR_R)) $(($3 + E2E_NOM_T + E2E_NOM_B - FR_T - FR_B))
 }
 
 # The ids of all visible windows of the program.
@@ -367,7 +462,7 @@ e2e_count_colour() {
     "(\$1 - $6)^2 <= 4 && (\$2 - $7)^2 <= 4 && (\$3 - $8)^2 <= 4"
 }
 
-# Dark pixels: text drawn in an enabled control's black.
+# Dark pixels: text drawn in black.
 E2E_DARK='$1 < 64 && $2 < 64 && $3 < 64'
 
 # The screen x of each run of dark pixels (glyphs) in the band y .. y+h-1
@@ -420,30 +515,47 @@ e2e_type_into() {
   e2e_sync
 }
 
-# --- controls of the control panel ------------------------------------------
+# --- controls, menus and boxes, found by their accessible names -------------
 
-# Screen rectangle "x y w h" of a control, from the client origin CX CY: the
-# control's place summed over its parents.
-e2e_rect() {
+# Sets CONTROL_ROLE and CONTROL_NAME to what a control of the control panel
+# is to a screen reader.
+e2e_control() {
+  CONTROL_ROLE="push button"
   case $1 in
-    Button6) echo $((CX + 136 + 64 + 16)) $((CY + 8)) 75 25 ;;
-    Edit7) echo $((CX + 136 + 64 + 104)) $((CY + 8)) 49 24 ;;
-    Button5) echo $((CX + 136 + 16)) $((CY + 40)) 265 25 ;;
-    Edit5) echo $((CX + 136 + 16 + 72)) $((CY + 40 + 24)) 49 24 ;;
-    Edit6) echo $((CX + 136 + 16 + 176)) $((CY + 40 + 24)) 49 24 ;;
-    Button4) echo $((CX + 136 + 16 + 16)) $((CY + 40 + 56)) 105 25 ;;
-    Edit4) echo $((CX + 136 + 16 + 128)) $((CY + 40 + 56)) 121 24 ;;
-    # Panel2 lies over the top row of Panel1, and so over Button3's.
-    Button3) echo $((CX + 72)) $((CY + 129)) 409 24 ;;
-    Edit1) echo $((CX + 72 + 192)) $((CY + 128 + 32)) 49 28 ;;
-    Edit2) echo $((CX + 72 + 272)) $((CY + 128 + 32)) 49 28 ;;
-    Edit3) echo $((CX + 72 + 360)) $((CY + 128 + 32)) 49 28 ;;
-    Edit9) echo $((CX + 72 + 32)) $((CY + 160)) 49 28 ;;
-    Edit8) echo $((CX + 72 + 112)) $((CY + 160)) 41 28 ;;
-    Button1) echo $((CX + 72 + 88)) $((CY + 128 + 72)) 75 25 ;;
-    Button2) echo $((CX + 72 + 256)) $((CY + 128 + 72)) 75 25 ;;
+    Button1) CONTROL_NAME=вариант1 ;;
+    Button2) CONTROL_NAME=вариант2 ;;
+    Button3) CONTROL_NAME="коффициенты функции у=a4*x^4+a3*x^3+а*х^2+в*х+с" ;;
+    Button4) CONTROL_NAME="шаг аргумента" ;;
+    Button5) CONTROL_NAME="левая и правая границы аргумента" ;;
+    Button6) CONTROL_NAME=масштаб ;;
+    *) CONTROL_ROLE=text ;;
+  esac
+  case $1 in
+    Button*) ;;
+    Edit1) CONTROL_NAME="а=" ;;
+    Edit2) CONTROL_NAME="в=" ;;
+    Edit3) CONTROL_NAME="с=" ;;
+    Edit4) CONTROL_NAME="шаг аргумента" ;;
+    Edit5) CONTROL_NAME="левая граница аргумента" ;;
+    Edit6) CONTROL_NAME="правая граница аргумента" ;;
+    Edit7) CONTROL_NAME=масштаб ;;
+    Edit8) CONTROL_NAME="а3=" ;;
+    Edit9) CONTROL_NAME="а4=" ;;
     *) fail "no control $1" ;;
   esac
+}
+
+# The logical pixels of the program per screen pixel (QT_SCALE_FACTOR).
+E2E_SCALE=${QT_SCALE_FACTOR:-1}
+
+# Screen rectangle "x y w h" of a control of the control panel: its place
+# in the panel's client area, as the accessibility tree gives it, from the
+# client area's place on the screen, as the X server gives it.
+e2e_rect() {
+  e2e_control "$1"
+  e2e_find "$CONTROL_ROLE" "$CONTROL_NAME" || fail "no control $1 (\"$CONTROL_NAME\") is showing"
+  e2e_geometry "$PANEL" || fail "no control panel"
+  echo $((WIN_X + A11Y_X * E2E_SCALE)) $((WIN_Y + A11Y_Y * E2E_SCALE)) $((A11Y_W * E2E_SCALE)) $((A11Y_H * E2E_SCALE))
 }
 
 e2e_centre() {
@@ -452,13 +564,10 @@ e2e_centre() {
   echo $((x + w / 2)) $((y + h / 2))
 }
 
-# A button's caption: black or red when enabled, grey when not (on a fresh
-# screenshot).
+# Whether a control of the control panel is showing and enabled.
 e2e_enabled() {
-  local x y w h
-  e2e_shot enabled
-  read -r x y w h < <(e2e_rect "$1")
-  [ "$(e2e_count enabled $((x + 3)) $((y + 3)) $((w - 6)) $((h - 6)) "($E2E_DARK) || ($E2E_RED)")" -gt 10 ]
+  e2e_control "$1"
+  e2e_find_in_state "$CONTROL_ROLE" "$CONTROL_NAME" enabled
 }
 
 # Presses a button of the control panel once it is enabled: the step before
@@ -470,11 +579,57 @@ e2e_press() {
   e2e_click "$x" "$y" "${PANEL:-}"
 }
 
-# Replaces the text of a text box: click into it, select all, type.
+# Replaces the text of a text box: click into it, select all, type; then
+# waits until the box holds the text.
 e2e_type() {
   local x y
   read -r x y < <(e2e_centre "$1")
   e2e_type_into "$x" "$y" "$2" "${PANEL:-}"
+  e2e_wait_for 0 e2e_holds "$1" "$2" || fail "$1 holds \"$(e2e_text "$1")\", not the \"$2\" typed"
+}
+
+# The text of a text box of the control panel, as the program has it.
+e2e_text() {
+  local reply
+  e2e_control "$1"
+  reply=$(e2e_ask value "$CONTROL_ROLE" "$CONTROL_NAME")
+  [[ $reply == ok* ]] || return 1
+  printf '%s\n' "${reply#ok }"
+}
+e2e_holds() { [ "$(e2e_text "$1")" = "$2" ]; }
+
+# Chooses item `item` of menu `menu` of window `id`'s menu bar, with the
+# mouse: a click on the menu's title, and one on the item once the drop-down
+# shows it enabled; returns once the drop-down has closed.
+e2e_menu() {
+  local id=$1 menu=$2 item=$3
+  e2e_wait_for 0 e2e_find "menu item" "$menu" || fail "no menu \"$menu\" in the menu bar"
+  e2e_geometry "$id" || fail "no window $id"
+  e2e_click $((WIN_X + (A11Y_X + A11Y_W / 2) * E2E_SCALE)) $((WIN_Y + (A11Y_Y + A11Y_H / 2) * E2E_SCALE)) "$id"
+  e2e_wait_for 0 e2e_find_in_state "menu item" "$item" enabled ||
+    fail "no drop-down menu with \"$item\" enabled after a click on \"$menu\""
+  # A drop-down is placed by the program itself: its place on the screen is
+  # the program's.
+  e2e_click $(((A11Y_SX + A11Y_W / 2) * E2E_SCALE)) $(((A11Y_SY + A11Y_H / 2) * E2E_SCALE))
+  e2e_wait_for 5 e2e_item_gone "$item" || fail "the drop-down menu of \"$menu\" did not close"
+}
+e2e_item_gone() { ! e2e_find "menu item" "$1"; }
+
+# Sends keys to the window `name` once the program has made it the active
+# one (the one its keyboard goes to): activated first, as a click on its
+# title would (given the X focus where no window manager runs).
+e2e_keys_to() {
+  local name=$1 id
+  shift
+  id=$(e2e_find_window "$name")
+  [ -n "$id" ] || fail "no window \"$name\" for the keys $*"
+  if [ -n "$E2E_WM_PID" ]; then
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id" 2>/dev/null || true
+  else
+    xdotool windowfocus --sync "$id" 2>/dev/null || true
+  fi
+  e2e_wait_for 0 e2e_window_in_state "$name" active || fail "the window \"$name\" did not become active"
+  xdotool key --clearmodifiers "$@"
 }
 
 # The number of error boxes (captioned with the program's title) on screen.
@@ -509,12 +664,8 @@ e2e_same_red_pixels() {
   note "curve: $(wc -l <"$E2E_DIR/want.red") red pixels, exactly the reference's"
 }
 
-# Red pixels: the caption of the red-lettered button.
+# Red pixels: the curve of the plots.
 E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
-
-# The items of the control panel's "файл" menu, of equal height, "запустить"
-# first.
-E2E_FILE_ITEMS=7
 
 # The paint and resize handler runs of a window's first show after the
 # press that drew it, as the program publishes them on the window: said,
@@ -527,77 +678,7 @@ e2e_expect_one_paint() {
   note "$2: paint and resize handler runs ${passes:-?}"
 }
 
-# Opens a menu of the menu bar by a click at x y (in window `id`, when
-# given) and chooses item `index` (0 based) of `count` in the drop-down that
-# appears.
-e2e_choose_menu() {
-  local x=$1 y=$2 index=$3 count=$4 id=${5:-}
-  local before after popup
-  before=$(e2e_program_windows)
-  e2e_click "$x" "$y" "$id"
-  popup=""
-  local deadline again
-  deadline=$(e2e_deadline 0)
-  again=$((SECONDS + ${E2E_CLICK_AGAIN:-0}))
-  while :; do
-    after=$(e2e_program_windows)
-    popup=$(comm -13 <(echo "$before") <(echo "$after") | head -n1)
-    [ -n "$popup" ] || [ "$SECONDS" -ge "$deadline" ] && break
-    # Where a click can be lost on its way (a nested compositor), one that
-    # opened nothing is given again.
-    if [ "${E2E_CLICK_AGAIN:-0}" -gt 0 ] && [ "$SECONDS" -ge "$again" ]; then
-      note "no drop-down menu after a click at $x,$y: clicking again"
-      e2e_click "$x" "$y" "$id"
-      again=$((SECONDS + E2E_CLICK_AGAIN))
-    fi
-    sleep 0.1
-  done
-  [ -n "$popup" ] || fail "no drop-down menu opened at $x,$y"
-  e2e_geometry "$popup"
-  local item_x=$((WIN_X + 20))
-  local item_y=$((WIN_Y + WIN_H * (2 * index + 1) / (2 * count)))
-  e2e_click "$item_x" "$item_y"
-  e2e_wait_for 5 e2e_window_closed "$popup" || fail "the drop-down menu did not close"
-}
-
 e2e_window_closed() { ! e2e_program_windows | grep -qx "$1"; }
-
-# The screen y of the first pixel of about colour r g b in the column x,
-# from y down over h pixels; nothing when there is none.
-e2e_first_row_of() {
-  e2e_pixels "$1" "$2" "$3" 1 "$4" |
-    awk -v y0="$3" -v r="$5" -v g="$6" -v b="$7" '
-      ($1 - r)^2 <= 4 && ($2 - g)^2 <= 4 && ($3 - b)^2 <= 4 { print NR - 1 + y0; exit }'
-}
-
-# Sets MENU_RUNS to the glyph runs of a window's menu bar ("start-end ...").
-e2e_menu_runs() {
-  local id=$1 shot=$2
-  e2e_geometry "$id"
-  local x=$WIN_X w=$WIN_W
-  # A window may reach past the left edge of the screen.
-  [ "$x" -lt 0 ] && w=$((w + x)) x=0
-  MENU_RUNS=$(e2e_text_runs "$shot" "$x" $((WIN_Y + 3)) "$w" 14 7)
-}
-
-# The centre x of run `index` (0 based) of MENU_RUNS.
-e2e_run_centre() {
-  local run
-  run=$(echo "$MENU_RUNS" | awk -v i=$(($1 + 1)) '{ print $i }')
-  [ -n "$run" ] || return 1
-  echo $(((${run%-*} + ${run#*-}) / 2))
-}
-
-# Chooses item `index` of `count` of menu-bar menu `menu` (0 based) of a
-# window, all with the mouse.
-e2e_choose() {
-  local id=$1 menu=$2 index=$3 count=$4 x
-  e2e_shot menubar
-  e2e_menu_runs "$id" menubar
-  x=$(e2e_run_centre "$menu") || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
-  e2e_geometry "$id"
-  e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count" "$id"
-}
 
 # Pastes the text of a file into an edit box through the clipboard (a text
 # too long for xdotool to type), and waits until the program has it.
@@ -610,9 +691,17 @@ e2e_paste_into() {
   e2e_sync
 }
 
+# Sets CX CY to the screen place of the control panel's client area below
+# its menu bar (the height of the bar as the accessibility tree gives it).
+e2e_panel_origin() {
+  e2e_find "menu bar" "" || fail "the control panel has no menu bar"
+  e2e_geometry "$PANEL" || fail "no control panel"
+  CX=$WIN_X CY=$((WIN_Y + (A11Y_Y + A11Y_H) * E2E_SCALE))
+}
+
 # Starts the program, waits for the control panel and chooses "файл" /
 # "запустить" with the mouse. Sets PANEL to its window and CX, CY to the
-# screen place of its client area (below the menu bar).
+# screen place of its client area below the menu bar.
 e2e_launch() {
   e2e_start_program "$1"
   e2e_launch_started
@@ -622,16 +711,9 @@ e2e_launch() {
 e2e_launch_started() {
   PANEL=$(e2e_wait_window "панель управления") || exit 1
   e2e_wait_geometry "$PANEL" 0 19 1024 719 || fail "the control panel did not come up at its start place"
-  e2e_choose "$PANEL" 0 0 "$E2E_FILE_ITEMS"
+  e2e_menu "$PANEL" файл запустить
   e2e_wait_geometry "$PANEL" 511 437 502 299 || fail "запустить did not move the control panel"
-  e2e_geometry "$PANEL"
-  CX=$WIN_X
-  # Panel2 (money green, raised frame) starts at the top of the client area.
-  e2e_shot launched
-  local green
-  green=$(e2e_first_row_of launched $((CX + 140)) "$WIN_Y" 60 192 220 192)
-  [ -n "$green" ] || fail "Panel2 not found below the menu bar"
-  CY=$((green - 1))
+  e2e_panel_origin
 }
 
 # Closes a window as its close box would (WM_DELETE_WINDOW), with the closer

@@ -7,7 +7,6 @@ for tool in mutter Xwayland dbus-daemon; do
   command -v "$tool" >/dev/null 2>&1 || fail "$tool is not installed"
 done
 
-WL_DBUS_PID=""
 WL_MUTTER_PID=""
 WL_XWAYLAND_PID=""
 WL_NAME=polyplot-wayland
@@ -26,8 +25,8 @@ wl_end() {
   return 0
 }
 
-# The program first, then the compositor (it ends its XWayland), its bus,
-# and what the library started.
+# The program first, then the compositor (it ends its XWayland), and what
+# the library started.
 wl_cleanup() {
   local rc=$?
   set +e
@@ -40,7 +39,6 @@ wl_cleanup() {
     tr '\0' '\n' 2>/dev/null <"/proc/$WL_XWAYLAND_PID/cmdline" | grep -qxF -- "$XW_AUTH"; then
     kill -KILL "$WL_XWAYLAND_PID" 2>/dev/null
   fi
-  wl_end "$WL_DBUS_PID"
   (exit "$rc")
   e2e_cleanup
 }
@@ -80,23 +78,22 @@ e2e_shot() { wl_shot "$@"; }
 # XWayland. (xdotool on XWayland would reach the X clients only, and never
 # mutter's own focus and key bindings.)
 wl_xdotool() { DISPLAY=$HOST_DISPLAY env -u XAUTHORITY xdotool "$@"; }
-# On a machine under load a click through mutter was seen to open no menu
-# at all; the program answering a ping says nothing of what mutter still
-# holds, so a menu click that opened nothing in 10 s is given again.
-E2E_CLICK_AGAIN=10
+# mutter hands the pointer to a window only once it shows the window itself,
+# a moment after XWayland has mapped or moved it (on a loaded machine, long
+# enough for a click on a window just shown to reach nothing): a click waits
+# until XWayland has the pointer at the place (mutter tells it only where an
+# XWayland window is), over the window `id` when one is given.
+# (A program on native Wayland, WL_NATIVE=1, has no XWayland window to tell.)
 e2e_click() {
-  wl_xdotool mousemove --sync "$1" "$2" click 1
+  wl_xdotool mousemove --sync "$1" "$2"
+  [ "${WL_NATIVE:-0}" = 1 ] || e2e_wait_for 0 wl_pointer_on "$@" ||
+    fail "mutter did not hand the pointer at $1,$2 to ${3:-XWayland}: $(xdotool getmouselocation 2>&1)"
+  wl_xdotool click 1
   e2e_sync
 }
-
-# e2e_choose with the session's screenshot.
-wl_choose() {
-  local id=$1 menu=$2 index=$3 count=$4 x
-  wl_shot menubar
-  e2e_menu_runs "$id" menubar
-  x=$(e2e_run_centre "$menu") || fail "menu bar item $menu not found (runs: $MENU_RUNS)"
-  e2e_geometry "$id"
-  e2e_choose_menu "$x" $((WIN_Y + 10)) "$index" "$count"
+wl_pointer_on() {
+  [[ $(xdotool getmouselocation --shell 2>/dev/null) == *X=$1$'\n'Y=$2$'\n'* ]] || return 1
+  [ -z "${3:-}" ] || e2e_pointer_over "$3"
 }
 
 wl_xwayland_answers() { xdpyinfo >/dev/null 2>&1; }
@@ -134,15 +131,11 @@ wl_start_session() {
   e2e_start_xvfb
   HOST_DISPLAY=$DISPLAY
 
-  # A session of its own: runtime directory, bus, settings in memory.
+  # A session of its own: runtime directory, the run's bus (lib.sh, where
+  # the program's accessibility tree is read), settings in memory.
   WL_RUNTIME="$E2E_DIR/runtime"
   mkdir -m 700 "$WL_RUNTIME"
-  : >"$E2E_DIR/bus"
-  dbus-daemon --session --nofork --nopidfile --address="unix:path=$WL_RUNTIME/bus" --print-address=3 \
-    3>"$E2E_DIR/bus" >"$E2E_DIR/dbus.log" 2>&1 &
-  WL_DBUS_PID=$!
-  e2e_wait_for 10 test -s "$E2E_DIR/bus" || fail "the session bus did not start: $(cat "$E2E_DIR/dbus.log")"
-  WL_BUS=$(head -n1 "$E2E_DIR/bus")
+  WL_BUS=$DBUS_SESSION_BUS_ADDRESS
 
   # mutter's output is as large as the screen the program is laid out for.
   env -u WAYLAND_DISPLAY -u XAUTHORITY -u QT_QPA_PLATFORM \
