@@ -86,6 +86,9 @@ focus() {
 }
 
 clipboard_has_png() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
+# xclip takes the clipboard from a child it leaves behind, a moment after
+# it returns.
+clipboard_is_none() { [ "$(xclip -selection clipboard -o 2>/dev/null)" = none ]; }
 
 # An open window named $1 besides those in $2 (ids, one a line).
 new_window() {
@@ -112,6 +115,7 @@ for kind in grid auto; do
   # Something else on the clipboard first (xclip serves it until it loses
   # the clipboard to the program).
   printf 'none' | xclip -selection clipboard -i
+  e2e_wait_for 10 clipboard_is_none || fail "$kind: xclip did not take the clipboard"
   clipboard_has_png && fail "$kind: an image on the clipboard before Ctrl+C"
   focus "$id"
   xdotool key --clearmodifiers ctrl+c
@@ -139,6 +143,7 @@ for kind in grid auto; do
   if [ "$kind" = grid ]; then id=$plot; else id=$auto; fi
   # A right click opens the menu; its first item copies.
   printf 'none' | xclip -selection clipboard -i
+  e2e_wait_for 10 clipboard_is_none || fail "$kind: xclip did not take the clipboard"
   e2e_geometry "$id"
   before=$(e2e_program_windows)
   xdotool mousemove --sync $((WIN_X + 60)) $((WIN_Y + 80))
