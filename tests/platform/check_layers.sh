@@ -88,5 +88,12 @@ while read -r hit; do
   bad=1
 done < <(cd "$root" && grep -rnE '#include <Q' ui plot --include='*.h' --include='*.cpp')
 
+# The program's words and identity are given to the layer, never written
+# in it: no Cyrillic letter (comments included) and no desktop id.
+while read -r hit; do
+  echo "$hit: the program's own words in the window layer" >&2
+  bad=1
+done < <(cd "$root" && grep -nP '[\x{0400}-\x{04FF}]|io\.github\.polyplot' platform/*.h platform/*.cpp)
+
 [ "$bad" -eq 0 ] && echo "the window layer's units use each other in one direction"
 exit "$bad"

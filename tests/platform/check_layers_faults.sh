@@ -27,6 +27,8 @@ faults=(
   'app/main.cpp|#include "platform/FormImpl.h"|an internal header'
   'plot/CetUnit.cpp|#include <QWidget>|Qt above the window layer'
   'README.md|1. `Nothing`|README.md lists'
+  'platform/Menus.cpp|// копировать|the program'"'"'s own words'
+  'platform/Application.cpp|const char* kId = "io.github.polyplot.polyplot";|the program'"'"'s own words'
 )
 
 bad=0
