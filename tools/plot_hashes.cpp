@@ -22,6 +22,7 @@
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "NominalFrame.h"
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
 #include "plot/GrUnit.h"
@@ -32,8 +33,8 @@
 namespace {
 
 // The nominal frame of the offscreen platform.
-constexpr int kFrameW = 8;
-constexpr int kFrameH = 27;
+constexpr int kFrameW = kNominalFrameWidth;
+constexpr int kFrameH = kNominalFrameHeight;
 
 struct TCase {
   std::string name;
