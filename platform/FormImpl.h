@@ -74,9 +74,8 @@ struct TForm::Impl {
   // The frame the window has or will have: what the window system says,
   // else the nominal one, not known.
   TFrameChoice Frame() const;
-  // Where the window goes: the outer bounds asked, moved just enough to lie
-  // inside the screen's available area.
-  TScreenRect Reachable() const;
+  // The available area of the screen the window is on; empty offscreen.
+  TScreenRect Available() const;
   int MenuHeight() const;
   int ClientW() const;
   int ClientH() const;

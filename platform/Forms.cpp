@@ -240,21 +240,21 @@ QRect TForm::Impl::ScreenOuter() const { return ToQRect(place.Outer()); }
 
 QRect TForm::Impl::ScreenClient() const { return ToQRect(place.ScreenClient(MenuHeight())); }
 
-TScreenRect TForm::Impl::Reachable() const {
-  const TScreenRect asked = ToScreenRect(ScreenOuter());
+TScreenRect TForm::Impl::Available() const {
   // Offscreen has no screen a user could not reach.
-  if (NoWindowSystem()) return asked;
+  if (NoWindowSystem()) return {};
   const TBounds o = place.Outer();
   QScreen* screen = QGuiApplication::screenAt(QPoint(o.left + o.width / 2, o.top + o.height / 2));
   if (screen == nullptr) screen = window->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return asked;
-  return KeptReachable(asked, ToScreenRect(screen->availableGeometry()));
+  if (screen == nullptr) return {};
+  return ToScreenRect(screen->availableGeometry());
 }
 
 void TForm::Impl::Apply(bool handlers) {
   // The record keeps the bounds asked; the window goes where it can be reached.
-  window->setGeometry(ToQRect(place.Apply(Frame(), ManagerGeneration(), Reachable())));
+  const TFrameChoice frame = Frame();
+  window->setGeometry(ToQRect(place.Apply(frame, ManagerGeneration(), Available())));
   LayoutChildren();
   HandleClientSize(handlers);
 }

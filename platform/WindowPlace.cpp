@@ -6,6 +6,27 @@
 
 TFrame NominalFrame() { return {kNominalFrameLeft, kNominalFrameTop, kNominalFrameRight, kNominalFrameBottom}; }
 
+TScreenRect KeptReachable(const TScreenRect& window, const TScreenRect& available, const TFrame& slack) {
+  if (available.Empty()) return window;
+  // One axis: past the far edge moves back, then the near edge wins.
+  const auto shift = [](int lo, int hi, int from, int to) {
+    int d = 0;
+    if (to > hi) d = hi - to;
+    if (from + d < lo) d = lo - from;
+    return d;
+  };
+  const int dx = shift(available.left - slack.left, available.right + slack.right, window.left, window.right);
+  const int dy = shift(available.top - slack.top, available.bottom + slack.bottom, window.top, window.bottom);
+  return {window.left + dx, window.top + dy, window.right + dx, window.bottom + dy};
+}
+
+TFrame ReachSlack(const TFrameChoice& frame) {
+  const TFrame nominal = NominalFrame();
+  const int border = nominal.left;
+  if (!frame.known) return {border, border, border, border};
+  return {border, border, std::clamp(frame.frame.right, 0, border), std::clamp(frame.frame.bottom, 0, border)};
+}
+
 TFrameChoice ChooseFrame(const TFrameWord& word) {
   if (word.extents) return {*word.extents, true};
   if (word.measured && (word.measured->left > 0 || word.measured->top > 0)) return {*word.measured, true};
@@ -23,11 +44,13 @@ TBounds TWindowPlace::ScreenClient(int menuHeight) const {
   return {outer_.left + frame_.left, outer_.top + frame_.top + menuHeight, ClientWidth(), ClientHeight(menuHeight)};
 }
 
-TBounds TWindowPlace::Apply(const TFrameChoice& frame, int generation, const TScreenRect& place) {
+TBounds TWindowPlace::Apply(const TFrameChoice& frame, int generation, const TScreenRect& available) {
   frame_ = frame.frame;
   known_ = frame.known;
   generation_ = generation;
   const TFrame& f = frame_;
+  const TScreenRect place = KeptReachable(
+      {outer_.left, outer_.top, outer_.left + outer_.width, outer_.top + outer_.height}, available, ReachSlack(frame));
   requested_ = {place.left + f.left, place.top + f.top, std::max(1, outer_.width - f.left - f.right),
                 std::max(1, outer_.height - f.top - f.bottom)};
   applied_ = outer_;

@@ -31,6 +31,13 @@ struct TBounds {
   friend bool operator==(const TBounds&, const TBounds&) = default;
 };
 
+// Where a window of outer bounds `window` goes so that it lies inside the
+// `available` area of the screen, widened on each side by that side's
+// `slack`: moved just enough, never resized; one too large for the area
+// keeps its left or top edge inside, where its menu and title are. A window
+// inside stays; an empty area keeps every window where it is.
+TScreenRect KeptReachable(const TScreenRect& window, const TScreenRect& available, const TFrame& slack);
+
 // What the window system says of a window's frame now, each where it says
 // anything.
 struct TFrameWord {
@@ -52,6 +59,13 @@ struct TFrameChoice {
 // bottom edge from the difference, never a left or top one), else the
 // manager's answer, else the nominal frame, not known.
 TFrameChoice ChooseFrame(const TFrameWord& word);
+
+// How far a window in `frame` may reach past the available area: the width
+// of the nominal frame's border, so that a window placed to hide its border
+// at the screen's edge (as the control panel starts) stays put; on the right
+// and at the bottom, where the fit moves a window, no more than the border
+// of the frame it has, so that none of its client area leaves the screen.
+TFrame ReachSlack(const TFrameChoice& frame);
 
 // What the layer does when the window system reports a window's place, size
 // or frame.
@@ -84,10 +98,11 @@ class TWindowPlace {
     return !mapped && known_ && generation_ == generation;
   }
 
-  // Puts the window where `place` says (the outer bounds, moved to lie
-  // inside the screen) in frame `frame`: the client geometry to give the
-  // window, never empty. The record keeps its own outer bounds.
-  TBounds Apply(const TFrameChoice& frame, int generation, const TScreenRect& place);
+  // Puts the window in frame `frame` at its outer bounds, moved just enough
+  // to lie inside the `available` area of its screen (empty: none to keep
+  // it in): the client geometry to give the window, never empty. The record
+  // keeps the outer bounds asked.
+  TBounds Apply(const TFrameChoice& frame, int generation, const TScreenRect& available);
 
   // Before a map. Where the manager's placement at the last map is all that
   // moved the window, the place asked then is asked again (true: to be

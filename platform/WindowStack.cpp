@@ -1,5 +1,6 @@
 #include "platform/WindowStack.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -63,18 +64,4 @@ std::vector<TScreenRegion> Uncovered(const TStackSnapshot& before, const TStackS
     }
   }
   return out;
-}
-
-TScreenRect KeptReachable(const TScreenRect& window, const TScreenRect& available, int slack) {
-  if (available.Empty()) return window;
-  // One axis: past the far edge moves back, then the near edge wins.
-  const auto shift = [](int lo, int hi, int from, int to) {
-    int d = 0;
-    if (to > hi) d = hi - to;
-    if (from + d < lo) d = lo - from;
-    return d;
-  };
-  const int dx = shift(available.left - slack, available.right + slack, window.left, window.right);
-  const int dy = shift(available.top - slack, available.bottom + slack, window.top, window.bottom);
-  return {window.left + dx, window.top + dy, window.right + dx, window.bottom + dy};
 }

@@ -65,6 +65,82 @@ TEST(ChooseFrameTest, TheNominalFrameIsTheOneTheBuildWritesAndTheTestsAreGiven) 
                                   " " + std::to_string(f.bottom));
 }
 
+// Outer bounds as left, top, width, height.
+TScreenRect Outer(int l, int t, int w, int h) { return {l, t, l + w, t + h}; }
+
+TEST(KeptReachableTest, MovesAWindowJustEnoughToLieInsideTheAvailableArea) {
+  struct Case {
+    const char* what;
+    TScreenRect window, available;
+    TFrame slack;
+    TScreenRect want;
+  };
+  const TScreenRect big = Outer(0, 0, 1280, 1024);
+  const TScreenRect small = Outer(0, 0, 800, 600);
+  const TFrame nominal = ReachSlack({NominalFrame(), false});
+  const TFrame openbox = ReachSlack({kOpenbox, true});
+  const std::vector<Case> cases = {
+      // The start places of all four windows fit a 1280x1024 screen as they are.
+      {"panel at start", Outer(-4, -4, 1032, 746), big, nominal, Outer(-4, -4, 1032, 746)},
+      {"grid plot", Outer(2, 2, 506, 738), big, nominal, Outer(2, 2, 506, 738)},
+      {"auto-scaled plot", Outer(509, 1, 513, 412), big, nominal, Outer(509, 1, 513, 412)},
+      {"panel at work", Outer(507, 414, 510, 326), big, nominal, Outer(507, 414, 510, 326)},
+      {"help", Outer(192, 114, 418, 344), big, nominal, Outer(192, 114, 418, 344)},
+      {"panel at start, openbox", Outer(-4, -4, 1032, 746), big, openbox, Outer(-4, -4, 1032, 746)},
+      {"auto-scaled plot, openbox", Outer(509, 1, 513, 412), big, openbox, Outer(509, 1, 513, 412)},
+      // The slack is the border's width, not one pixel more.
+      {"right at the slack", Outer(774, 0, 30, 30), small, nominal, Outer(774, 0, 30, 30)},
+      {"one past the slack", Outer(775, 0, 30, 30), small, nominal, Outer(774, 0, 30, 30)},
+      {"left past the slack", Outer(-5, -9, 30, 30), small, nominal, Outer(-4, -4, 30, 30)},
+      {"right at openbox's border", Outer(771, 0, 30, 30), small, openbox, Outer(771, 0, 30, 30)},
+      {"one past openbox's border", Outer(772, 0, 30, 30), small, openbox, Outer(771, 0, 30, 30)},
+      {"left past the slack, openbox", Outer(-5, -9, 30, 30), small, openbox, Outer(-4, -4, 30, 30)},
+      // On 800x600 each window moves only along the axis it overflows.
+      {"panel at work, small", Outer(507, 414, 510, 326), small, nominal, Outer(294, 278, 510, 326)},
+      {"auto-scaled plot, small", Outer(509, 1, 513, 412), small, nominal, Outer(291, 1, 513, 412)},
+      {"help, small", Outer(192, 114, 418, 344), small, nominal, Outer(192, 114, 418, 344)},
+      // Under openbox (1 px border right, 5 px at the bottom) the client ends
+      // at the screen's right edge.
+      {"panel at work, small, openbox", Outer(507, 414, 510, 326), small, openbox, Outer(291, 278, 510, 326)},
+      {"auto-scaled plot, small, openbox", Outer(509, 1, 513, 412), small, openbox, Outer(288, 1, 513, 412)},
+      {"no frame: the window inside", Outer(507, 414, 510, 326), small, ReachSlack({kNone, true}),
+       Outer(290, 274, 510, 326)},
+      // Too large for the area: the left and top edges stay inside.
+      {"grid plot, small", Outer(2, 2, 506, 738), small, nominal, Outer(2, -4, 506, 738)},
+      {"panel at start, small", Outer(-4, -4, 1032, 746), small, nominal, Outer(-4, -4, 1032, 746)},
+      {"far off", Outer(5000, -3000, 100, 100), small, nominal, Outer(704, -4, 100, 100)},
+      // An area that does not start at the origin (a panel of the desktop).
+      {"below a top bar", Outer(10, 0, 100, 100), Outer(0, 30, 800, 570), nominal, Outer(10, 26, 100, 100)},
+      {"no area known", Outer(900, 700, 100, 100), TScreenRect{}, nominal, Outer(900, 700, 100, 100)},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    const TScreenRect got = KeptReachable(row.window, row.available, row.slack);
+    EXPECT_EQ(got.left, row.want.left);
+    EXPECT_EQ(got.top, row.want.top);
+    EXPECT_EQ(got.right, row.want.right);
+    EXPECT_EQ(got.bottom, row.want.bottom);
+  }
+}
+
+TEST(KeptReachableTest, TheSlackIsTheNominalBorderAndNoMoreThanTheFramesOwnAtTheFarEdges) {
+  struct Case {
+    const char* what;
+    TFrameChoice frame;
+    TFrame slack;
+  };
+  const std::vector<Case> cases = {
+      {"the nominal frame, not known", {NominalFrame(), false}, {4, 4, 4, 4}},
+      {"openbox", {kOpenbox, true}, {4, 4, 1, 4}},
+      {"icewm: wider than the nominal border", {TFrame{5, 24, 5, 5}, true}, {4, 4, 4, 4}},
+      {"no frame (i3)", {kNone, true}, {4, 4, 0, 0}},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(Shown(ReachSlack(row.frame)), Shown(row.slack));
+  }
+}
+
 // The window layer's calls of the record, as platform/Forms.cpp makes them,
 // over a window system that says what a row makes it say.
 struct Window {
@@ -73,6 +149,7 @@ struct Window {
   TFrameWord word;  // what the window system says of the frame now
   bool mapped = false;
   bool managerSized = false;
+  TScreenRect available{};  // of the screen; none unless a row gives one
   TBounds geometry;  // the client geometry X has
   int corrections = 0;
 
@@ -80,7 +157,7 @@ struct Window {
     if (place.KeepsFrame(mapped, generation)) return {place.Frame(), true};
     return ChooseFrame(word);
   }
-  void Apply() { geometry = place.Apply(Frame(), generation, Rect(place.Outer())); }
+  void Apply() { geometry = place.Apply(Frame(), generation, available); }
   void Correct() {
     ++corrections;
     Apply();
@@ -123,7 +200,7 @@ struct Window {
 // window's frame extents become `frame`, 'w' the manager's answer for a
 // window like it is there to be read (before the window's first bounds),
 // 'a' the answer comes, 'z' the manager holds the size ('u' no longer), 'm'
-// another manager takes over.
+// another manager takes over, 'v' the screen's available area is `bounds`.
 struct Step {
   char op;
   TBounds bounds{};
@@ -146,6 +223,7 @@ Step Extents(const TFrame& f) { return {'e', {}, f}; }
 Step Answer(const TFrame& f) { return {'a', {}, f}; }
 Step Word(const TFrame& f) { return {'w', {}, f}; }
 Step Op(char op) { return {op}; }
+Step Screen(int w, int h) { return {'v', {0, 0, w, h}}; }
 
 TEST(WindowPlaceTest, WhatTheRecordMakesOfWhatWindowManagersDo) {
   // The grid plot window at its start bounds: 498 x 711 in the nominal frame,
@@ -221,6 +299,16 @@ TEST(WindowPlaceTest, WhatTheRecordMakesOfWhatWindowManagersDo) {
       {"a tiling manager's size on a window mapped in the nominal frame",
        {grid, Op('s'), Extents(kNone), Put(0, 0, 638, 1022), Op('x')}, TBounds{0, 0, 638, 1022},
        TBounds{0, 0, 638, 1022}, kNone, true, 0},
+      // The control panel after "запустить" on a small screen: moved just
+      // enough that none of its client area leaves the screen, in the
+      // manager's real frame once it is known.
+      {"800x600 in the nominal frame", {Screen(800, 600), Bounds(507, 414, 510, 326)},
+       TBounds{507, 414, 510, 326}, TBounds{298, 301, 502, 299}, NominalFrame(), false, 0},
+      {"800x600 under openbox", {Word(kOpenbox), Screen(800, 600), Bounds(507, 414, 510, 326)},
+       TBounds{507, 414, 510, 326}, TBounds{292, 298, 508, 301}, kOpenbox, true, 0},
+      {"800x600 under openbox, the frame late",
+       {Screen(800, 600), Bounds(507, 414, 510, 326), Op('s'), Op('x'), Extents(kOpenbox), Put(299, 321, 502, 299)},
+       TBounds{507, 414, 510, 326}, TBounds{292, 298, 508, 301}, kOpenbox, true, 1},
   };
   for (const PlaceCase& row : cases) {
     SCOPED_TRACE(row.what);
@@ -238,6 +326,7 @@ TEST(WindowPlaceTest, WhatTheRecordMakesOfWhatWindowManagersDo) {
           w.word.answer = step.frame;
           w.Answer();
           break;
+        case 'v': w.available = Rect(step.bounds); break;
         case 'z': w.managerSized = true; break;
         case 'u': w.managerSized = false; break;
         case 'm':
