@@ -254,7 +254,7 @@ TScreenRect TForm::Impl::Available() const {
 void TForm::Impl::Apply(bool handlers) {
   // The record keeps the bounds asked; the window goes where it can be reached.
   const TFrameChoice frame = Frame();
-  window->setGeometry(ToQRect(place.Apply(frame, ManagerGeneration(), Available())));
+  window->setGeometry(ToQRect(place.Apply(frame, ManagerGeneration(), Available(), window->isVisible())));
   LayoutChildren();
   HandleClientSize(handlers);
 }

@@ -44,7 +44,12 @@ TBounds TWindowPlace::ScreenClient(int menuHeight) const {
   return {outer_.left + frame_.left, outer_.top + frame_.top + menuHeight, ClientWidth(), ClientHeight(menuHeight)};
 }
 
-TBounds TWindowPlace::Apply(const TFrameChoice& frame, int generation, const TScreenRect& available) {
+TBounds TWindowPlace::Apply(const TFrameChoice& frame, int generation, const TScreenRect& available,
+                            bool mapped) {
+  if (mapped && placing_) {
+    placing_ = false;
+    asked_ = placed_ = outer_;
+  }
   frame_ = frame.frame;
   known_ = frame.known;
   generation_ = generation;

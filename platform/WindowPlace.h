@@ -101,8 +101,10 @@ class TWindowPlace {
   // Puts the window in frame `frame` at its outer bounds, moved just enough
   // to lie inside the `available` area of its screen (empty: none to keep
   // it in): the client geometry to give the window, never empty. The record
-  // keeps the outer bounds asked.
-  TBounds Apply(const TFrameChoice& frame, int generation, const TScreenRect& available);
+  // keeps the outer bounds asked. On a `mapped` window that the manager is
+  // still placing, the layer's own request ends the placement: the manager's
+  // answer to it (wmaker's is a pixel off) is no shift at the map to undo.
+  TBounds Apply(const TFrameChoice& frame, int generation, const TScreenRect& available, bool mapped);
 
   // Before a map. Where the manager's placement at the last map is all that
   // moved the window, the place asked then is asked again (true: to be

@@ -30,6 +30,7 @@ TScreenRect Rect(const TBounds& b) { return {b.left, b.top, b.left + b.width, b.
 const TFrame kOpenbox{1, 20, 1, 5};
 const TFrame kFluxbox{2, 22, 2, 2};
 const TFrame kNone{0, 0, 0, 0};
+const TFrame kWmaker{1, 24, 1, 9};
 
 TEST(ChooseFrameTest, TheWindowsOwnWordFirstThenQtsMeasureThenTheManagersAnswer) {
   struct Case {
@@ -157,7 +158,7 @@ struct Window {
     if (place.KeepsFrame(mapped, generation)) return {place.Frame(), true};
     return ChooseFrame(word);
   }
-  void Apply() { geometry = place.Apply(Frame(), generation, available); }
+  void Apply() { geometry = place.Apply(Frame(), generation, available, mapped); }
   void Correct() {
     ++corrections;
     Apply();
@@ -299,6 +300,17 @@ TEST(WindowPlaceTest, WhatTheRecordMakesOfWhatWindowManagersDo) {
       {"a tiling manager's size on a window mapped in the nominal frame",
        {grid, Op('s'), Extents(kNone), Put(0, 0, 638, 1022), Op('x')}, TBounds{0, 0, 638, 1022},
        TBounds{0, 0, 638, 1022}, kNone, true, 0},
+      // wmaker (frame 1/24/1/9) answers a request to move a mapped window
+      // one pixel off, and maps a window moved while it was withdrawn with
+      // its frame where the client was asked (24 px lower): its answer to
+      // the frame correction at the map is not a placement of its own, to
+      // be undone by moving the withdrawn window before the next show.
+      {"wmaker: the answer to the frame correction at the map is no placement to undo",
+       {grid, Op('s'), Extents(kWmaker), Put(6, 25, 498, 711), Put(4, 27, 504, 705), Op('x'), Op('h'), Op('s')},
+       TBounds{3, 3, 506, 738}, TBounds{4, 27, 504, 705}, kWmaker, true, 1},
+      {"bounds the program gives while the manager places the window are those kept",
+       {Word(kOpenbox), grid, Op('s'), Bounds(100, 100, 506, 738), Op('x'), Op('h'), Op('s')},
+       TBounds{100, 100, 506, 738}, TBounds{101, 120, 504, 713}, kOpenbox, true, 0},
       // The control panel after "запустить" on a small screen: moved just
       // enough that none of its client area leaves the screen, in the
       // manager's real frame once it is known.
@@ -364,7 +376,7 @@ TEST(WindowPlaceTest, TheClientIsTheOuterBoundsLessTheFrameAndTheMenu) {
     SCOPED_TRACE(row.what);
     TWindowPlace place;
     place.SetOuter(row.outer);
-    EXPECT_EQ(Shown(place.Apply(row.frame, 1, Rect(row.outer))), Shown(row.requested));
+    EXPECT_EQ(Shown(place.Apply(row.frame, 1, Rect(row.outer), false)), Shown(row.requested));
     EXPECT_EQ(Shown(place.ScreenClient(row.menu)), Shown(row.client));
     EXPECT_EQ(place.ClientWidth(), row.client.width);
     EXPECT_EQ(place.ClientHeight(row.menu), row.client.height);
