@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Forms.h"
+#include "platform/WindowPlace.h"
 #include "platform/WindowStack.h"
 
 class QMenuBar;
@@ -50,17 +51,9 @@ struct TForm::Impl {
   // The form's main menu, made by Menu() (platform/Menus.h).
   std::unique_ptr<TObject> menu;
 
-  // Outer bounds, frame included: the record the window follows.
-  int left = 0, top = 0, width = 320, height = 240;
-  QMargins frameUsed;
-  bool frameKnown = false;  // frameUsed is the window manager's word
-  QRect applied;  // the record's outer bounds when the layer last placed the window
-  int frameGeneration = 0;  // of the manager that gave it
-  QRect requested;  // client geometry last given to the window
-  // Outer bounds asked at the last show, and those the window manager gave
-  // it when it placed the window then (until the map's expose).
-  QRect asked, placed;
-  bool placing = false;
+  // Outer bounds (frame included), the frame and what was asked of the
+  // window: the record the window follows.
+  TWindowPlace place;
 
   QRegion pending;  // to be drawn anew by the paint handler
   bool paintPosted = false;
@@ -72,20 +65,16 @@ struct TForm::Impl {
   // the strips a grow adds (X keeps the rest under north-west gravity; a
   // shrink exposes nothing). An expose inside it repeats a paint that ran.
   QRegion expectedExpose;
-  // A hide waiting for the running handler to return: a show before then
-  // leaves the window mapped instead of unmapping and mapping it again.
-  bool hidePending = false;
   // Runs of the paint and resize handlers, for tests.
   int paintPasses = 0;
   int resizePasses = 0;
 
 
-  // The frame the window has or will have; `known` false where it is the
-  // nominal one for want of the window manager's word.
-  QMargins Frame(bool* known = nullptr) const;
-  // Where the window goes: the outer bounds asked, moved just enough to lie
-  // inside the screen's available area.
-  TRect Reachable() const;
+  // The frame the window has or will have: what the window system says,
+  // else the nominal one, not known.
+  TFrameChoice Frame() const;
+  // The available area of the screen the window is on; empty offscreen.
+  TRect Available() const;
   int MenuHeight() const;
   int ClientW() const;
   int ClientH() const;
@@ -112,7 +101,7 @@ struct TForm::Impl {
   void PostPaint();
   void RunPaint();
   void BringToFront();
-  QRect ScreenOuter() const { return QRect(left, top, width, height); }
+  QRect ScreenOuter() const;
   QRect ScreenClient() const;
 };
 

@@ -1,6 +1,7 @@
 // Top-level windows: outer bounds over a client area that shows the canvas
 // image, and the repaint behaviours. The stack of the windows is kept in
-// platform/WindowStack.h.
+// platform/WindowStack.h, the rules of the frame and the place in
+// platform/WindowPlace.h: here is what Qt and X say to them, and back.
 #include <QApplication>
 #include <QCloseEvent>
 #include <QExposeEvent>
@@ -21,9 +22,6 @@
 
 namespace {
 
-// Where the window system gives no frame of its own.
-const QMargins kNominalFrame(4, 23, 4, 4);
-
 // The program's windows, back to front.
 TWindowStack<TForm>& Stack() {
   static TWindowStack<TForm> stack;
@@ -31,6 +29,9 @@ TWindowStack<TForm>& Stack() {
 }
 
 TRect ToScreenRect(const QRect& r) { return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()}; }
+TBounds ToBounds(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+QRect ToQRect(const TBounds& b) { return QRect(b.left, b.top, b.width, b.height); }
+TFrame ToFrame(const QMargins& m) { return {m.left(), m.top(), m.right(), m.bottom()}; }
 
 // The stack as it stands now, in the order of Stack().BackToFront().
 TStackSnapshot StackNow() {
@@ -101,12 +102,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
 #pragma GCC diagnostic pop
     TForm::Impl* d = form->impl();
     d->FollowWindow();
-    // The manager has placed the window once it is in view: what moves it
-    // from now on is the user's doing.
-    if (d->placing) {
-      d->placing = false;
-      d->placed = d->ScreenOuter();
-    }
+    d->place.InView();
     const QRegion mapped =
         exposed.translated(-d->client->pos()).intersected(QRect(0, 0, d->ClientW(), d->ClientH()));
     if (!mapped.isEmpty() && mapped.subtracted(d->expectedExpose).isEmpty()) {
@@ -208,28 +204,17 @@ void ClientArea::paintEvent(QPaintEvent* e) {
 
 // --- TForm::Impl -----------------------------------------------------------
 
-QMargins TForm::Impl::Frame(bool* known) const {
-  if (known != nullptr) *known = true;
+TFrameChoice TForm::Impl::Frame() const {
   // The offscreen platform's frames are made up: the nominal one holds there.
-  if (NoWindowSystem() || window == nullptr) return kNominalFrame;
-  // The window manager's word for this window, else for a window like it.
-  // Unmapped, a window that had the manager's frame keeps it: what the
-  // manager leaves on a window it let go of (openbox: no frame) is not the
-  // frame it will give it at the next map.
-  if (!window->isVisible() && frameKnown && frameGeneration == ManagerGeneration()) return frameUsed;
+  if (NoWindowSystem() || window == nullptr) return {NominalFrame(), true};
+  if (place.KeepsFrame(window->isVisible(), ManagerGeneration())) return {place.Frame(), true};
+  TFrameWord word;
   QMargins m;
-  if (FrameExtents(window, m)) return m;
-  if (window->windowHandle() != nullptr && window->isVisible()) {
-    // Qt measures the frame from the window's parent; without one (no
-    // manager) it measures the window against itself, and while a change
-    // of size is on its way that gives a right or bottom edge from the
-    // difference, never a left or top one: no frame.
-    m = window->windowHandle()->frameMargins();
-    if (m.left() > 0 || m.top() > 0) return m;
-  }
-  if (ManagerFrameExtents(window, m)) return m;
-  if (known != nullptr) *known = false;
-  return kNominalFrame;
+  if (FrameExtents(window, m)) word.extents = ToFrame(m);
+  if (!word.extents && window->windowHandle() != nullptr && window->isVisible())
+    word.measured = ToFrame(window->windowHandle()->frameMargins());
+  if (!word.extents && ManagerFrameExtents(window, m)) word.answer = ToFrame(m);
+  return ChooseFrame(word);
 }
 
 int TForm::Impl::MenuHeight() const {
@@ -237,60 +222,36 @@ int TForm::Impl::MenuHeight() const {
   return menuBar->sizeHint().height();
 }
 
-int TForm::Impl::ClientW() const {
-  return std::max(0, width - frameUsed.left() - frameUsed.right());
-}
+int TForm::Impl::ClientW() const { return place.ClientWidth(); }
 
-int TForm::Impl::ClientH() const {
-  return std::max(0, height - frameUsed.top() - frameUsed.bottom() - MenuHeight());
-}
+int TForm::Impl::ClientH() const { return place.ClientHeight(MenuHeight()); }
 
-QRect TForm::Impl::ScreenClient() const {
-  return QRect(left + frameUsed.left(), top + frameUsed.top() + MenuHeight(), ClientW(),
-               ClientH());
-}
+QRect TForm::Impl::ScreenOuter() const { return ToQRect(place.Outer()); }
 
-TRect TForm::Impl::Reachable() const {
-  const TRect asked{left, top, left + width, top + height};
+QRect TForm::Impl::ScreenClient() const { return ToQRect(place.ScreenClient(MenuHeight())); }
+
+TRect TForm::Impl::Available() const {
   // Offscreen has no screen a user could not reach.
-  if (NoWindowSystem()) return asked;
-  QScreen* screen = QGuiApplication::screenAt(QPoint(left + width / 2, top + height / 2));
+  if (NoWindowSystem()) return {};
+  const TBounds o = place.Outer();
+  QScreen* screen = QGuiApplication::screenAt(QPoint(o.left + o.width / 2, o.top + o.height / 2));
   if (screen == nullptr) screen = window->screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return asked;
-  return KeptReachable(asked, ToScreenRect(screen->availableGeometry()));
+  if (screen == nullptr) return {};
+  return ToScreenRect(screen->availableGeometry());
 }
 
 void TForm::Impl::Apply(bool handlers) {
-  bool known = false;
-  frameUsed = Frame(&known);
-  frameKnown = known;
-  frameGeneration = ManagerGeneration();
   // The record keeps the bounds asked; the window goes where it can be reached.
-  const TRect place = Reachable();
-  const QRect g(place.Left + frameUsed.left(), place.Top + frameUsed.top(),
-                std::max(1, width - frameUsed.left() - frameUsed.right()),
-                std::max(1, height - frameUsed.top() - frameUsed.bottom()));
-  requested = g;
-  applied = QRect(left, top, width, height);
-  window->setGeometry(g);
+  const TFrameChoice frame = Frame();
+  window->setGeometry(ToQRect(place.Apply(frame, ManagerGeneration(), Available(), window->isVisible())));
   LayoutChildren();
   HandleClientSize(handlers);
 }
 
 void TForm::Impl::PrepareMap() {
   if (NoWindowSystem()) return;
-  // Where the manager's placement at the last map is all that moved the
-  // window, the place asked then is asked again: a manager that shifts a
-  // window it maps (fvwm) does it once, not at every show.
-  if (ScreenOuter() == placed && placed != asked) {
-    left = asked.x();
-    top = asked.y();
-    width = asked.width();
-    height = asked.height();
-    Apply(false);
-  }
-  asked = ScreenOuter();
+  if (place.PrepareMap()) Apply(false);
   // Asked once per window manager, never waited for: a window maps with
   // the frame known by then, and one that took the nominal frame is
   // corrected in place when the answer comes.
@@ -299,7 +260,7 @@ void TForm::Impl::PrepareMap() {
   ManagerFrameExtents(window, m, true);
   // Unmapped, the window has no size a handler could see change: the show
   // paints it whole at the size it takes here.
-  if (Frame() != frameUsed) CorrectFrame(false);
+  if (Frame().frame != place.Frame()) CorrectFrame(false);
 }
 
 void TForm::Impl::CorrectFrame(bool handlers) {
@@ -317,11 +278,8 @@ void TForm::Impl::CorrectFrame(bool handlers) {
 }
 
 void TForm::Impl::TakeManagerFrame() {
-  if (NoWindowSystem() || window == nullptr || (frameKnown && frameGeneration == ManagerGeneration())) return;
-  bool known = false;
-  const QMargins f = Frame(&known);
-  if (known) CorrectFrame(window->isVisible());
-  else frameUsed = f;
+  if (NoWindowSystem() || window == nullptr) return;
+  if (place.TakeManagerFrame(Frame(), ManagerGeneration())) CorrectFrame(window->isVisible());
 }
 
 bool TForm::Impl::KeepUnmapped() {
@@ -329,48 +287,16 @@ bool TForm::Impl::KeepUnmapped() {
   // No window manager changes an unmapped window: what X reports of it then
   // is its size from before the layer's last request (the X window is
   // configured only at the map), never a change to follow.
+  const QRect requested = ToQRect(place.Requested());
   if (window->geometry() != requested) window->setGeometry(requested);
   return true;
 }
 
 void TForm::Impl::FollowWindow() {
   if (window == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return;
-  bool known = false;
-  QMargins f = Frame(&known);
-  // A window just mapped has no frame of its own yet: the one it was put
-  // in holds until the manager's word.
-  if (!known && frameKnown) {
-    f = frameUsed;
-    known = true;
-  }
-  const QRect g = window->geometry();
-  if (f == frameUsed && g == requested) return;
-  if (!frameKnown && known && g.size() == requested.size()) {
-    // The first word of the manager on a window mapped with a guessed
-    // frame: the window keeps the outer bounds asked, in the real frame.
-    // A size of the manager's own (tiling, full screen, a refused request)
-    // is followed instead, like any other.
-    CorrectFrame();
-    return;
-  }
-  if (frameKnown && known && f != frameUsed && g == requested && QRect(left, top, width, height) == applied &&
-      !ManagerSized(window)) {
-    // The manager changed its frame and nothing else on a window where the
-    // program put it (fluxbox frames a window before it has read its
-    // style; a new theme): the outer bounds stay, as they do under a new
-    // manager. Bounds the user or the manager gave (a maximised window,
-    // and the restore from there) are theirs.
-    CorrectFrame();
-    return;
-  }
-  frameKnown = known;
-  frameGeneration = ManagerGeneration();
-  frameUsed = f;
-  requested = g;
-  left = g.x() - f.left();
-  top = g.y() - f.top();
-  width = g.width() + f.left() + f.right();
-  height = g.height() + f.top() + f.bottom();
+  const TFollow follow = place.Follow(Frame(), ToBounds(window->geometry()), ManagerGeneration(),
+                                      [this] { return ManagerSized(window); });
+  if (follow == TFollow::kCorrectFrame) CorrectFrame();
 }
 
 void TForm::Impl::LayoutChildren() {
@@ -509,21 +435,17 @@ void TForm::SetCaption(const std::string& caption) {
   impl_->window->setWindowTitle(QString::fromStdString(caption));
 }
 
-int TForm::Left() const { return impl_->left; }
-int TForm::Top() const { return impl_->top; }
-int TForm::Width() const { return impl_->width; }
-int TForm::Height() const { return impl_->height; }
-void TForm::SetLeft(int left) { SetBounds(left, impl_->top, impl_->width, impl_->height); }
-void TForm::SetTop(int top) { SetBounds(impl_->left, top, impl_->width, impl_->height); }
-void TForm::SetWidth(int width) { SetBounds(impl_->left, impl_->top, width, impl_->height); }
-void TForm::SetHeight(int height) { SetBounds(impl_->left, impl_->top, impl_->width, height); }
+int TForm::Left() const { return impl_->place.Outer().left; }
+int TForm::Top() const { return impl_->place.Outer().top; }
+int TForm::Width() const { return impl_->place.Outer().width; }
+int TForm::Height() const { return impl_->place.Outer().height; }
+void TForm::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+void TForm::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+void TForm::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+void TForm::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
 void TForm::SetBounds(int left, int top, int width, int height) {
-  Impl& d = *impl_;
-  d.left = left;
-  d.top = top;
-  d.width = std::max(0, width);
-  d.height = std::max(0, height);
-  d.Apply();
+  impl_->place.SetOuter({left, top, std::max(0, width), std::max(0, height)});
+  impl_->Apply();
 }
 int TForm::ClientWidth() const { return impl_->ClientW(); }
 int TForm::ClientHeight() const { return impl_->ClientH(); }
@@ -544,20 +466,19 @@ void TForm::SetFont(const TFont& font) {
   ApplyFont();
 }
 
-bool TForm::Visible() const { return impl_->window->isVisible() && !impl_->hidePending; }
+bool TForm::Visible() const { return impl_->place.Shown(impl_->window->isVisible()); }
 
 void TForm::SetVisible(bool visible) {
   if (visible == Visible()) return;
   Impl& d = *impl_;
   if (visible) {
-    if (d.hidePending) {
+    if (d.place.ShowKeepsMapped()) {
       // Hidden and shown again in one go: it stays mapped, and shows its
       // client area anew as a window that comes up does.
-      d.hidePending = false;
       Invalidate();
     } else {
       d.PrepareMap();
-      d.placing = true;
+      d.place.Mapping();
       d.window->show();
     }
     d.BringToFront();
@@ -566,11 +487,9 @@ void TForm::SetVisible(bool visible) {
   } else {
     // An unmap and a map in quick succession can leave a window manager
     // with the window withdrawn (icewm): unmap once the handler is done.
-    d.hidePending = true;
+    d.place.HideLater();
     QMetaObject::invokeMethod(d.window, [&d] {
-      if (!d.hidePending) return;
-      d.hidePending = false;
-      d.window->hide();
+      if (d.place.HideDue()) d.window->hide();
     }, Qt::QueuedConnection);
   }
 }
@@ -604,7 +523,7 @@ void TForm::DoCreate() {
   // is taken if it has come, so that the creation handler sees the client
   // the window will have.
   QMargins m;
-  if (!NoWindowSystem() && !impl_->frameKnown && ManagerFrameExtents(impl_->window, m, true)) impl_->Apply();
+  if (!NoWindowSystem() && !impl_->place.FrameKnown() && ManagerFrameExtents(impl_->window, m, true)) impl_->Apply();
   impl_->created = true;
   Dispatch(THandlerKind::Create, this, OnCreate, this);
 }

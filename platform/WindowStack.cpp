@@ -1,5 +1,6 @@
 #include "platform/WindowStack.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -63,18 +64,4 @@ std::vector<TScreenRegion> Uncovered(const TStackSnapshot& before, const TStackS
     }
   }
   return out;
-}
-
-TRect KeptReachable(const TRect& window, const TRect& available, int slack) {
-  if (available.Empty()) return window;
-  // One axis: past the far edge moves back, then the near edge wins.
-  const auto shift = [](TCoord lo, TCoord hi, TCoord from, TCoord to) {
-    TCoord d = 0;
-    if (to > hi) d = hi - to;
-    if (from + d < lo) d = lo - from;
-    return d;
-  };
-  const TCoord dx = shift(available.Left - slack, available.Right + slack, window.Left, window.Right);
-  const TCoord dy = shift(available.Top - slack, available.Bottom + slack, window.Top, window.Bottom);
-  return {window.Left + dx, window.Top + dy, window.Right + dx, window.Bottom + dy};
 }

@@ -34,17 +34,6 @@ TScreenRegion InView(const TStackSnapshot& windows, std::size_t index);
 // hidden in `before`, gets all of its part in view.
 std::vector<TScreenRegion> Uncovered(const TStackSnapshot& before, const TStackSnapshot& after);
 
-// How far a window's outer bounds may reach past the available area: the
-// width of the nominal frame's border, so that a window placed to hide its
-// border at the screen's edge (as the control panel starts) stays put.
-constexpr int kReachSlack = 4;
-
-// Where a window of outer bounds `window` goes so that it lies inside the
-// `available` area of the screen (widened by `slack` on every side): moved
-// just enough, never resized; one too large for the area keeps its left or
-// top edge inside, where its menu and title are. A window inside stays.
-TRect KeptReachable(const TRect& window, const TRect& available, int slack = kReachSlack);
-
 // The windows of the program, back to front, and the activations the layer
 // has asked for. It knows the windows only by their address.
 template <class W>

@@ -22,6 +22,7 @@
 
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
+#include "NominalFrame.h"
 #include "platform/Application.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
@@ -30,8 +31,8 @@
 namespace {
 
 // The nominal frame of the offscreen platform.
-constexpr int kFrameW = 8;
-constexpr int kFrameH = 27;
+constexpr int kFrameW = kNominalFrameWidth;
+constexpr int kFrameH = kNominalFrameHeight;
 
 struct TCase {
   std::string name;

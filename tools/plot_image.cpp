@@ -29,6 +29,7 @@
 #include <cstring>
 #include <string>
 
+#include "NominalFrame.h"
 #include "platform/Application.h"
 #include "ui/MainUnit.h"
 #include "ui/ProgramForms.h"
@@ -37,8 +38,8 @@
 namespace {
 
 // The nominal frame of the offscreen platform.
-constexpr int kFrameW = 8;
-constexpr int kFrameH = 27;
+constexpr int kFrameW = kNominalFrameWidth;
+constexpr int kFrameH = kNominalFrameHeight;
 
 int Usage() {
   std::fprintf(stderr,

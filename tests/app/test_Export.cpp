@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "NominalFrame.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/ScratchDir.h"
 #include "tests/support/Watchdog.h"
@@ -302,8 +303,8 @@ bool ExpectSamePicture(const TPlotCase& c, const fs::path& dir) {
   if (c.width != 0) options.insert(options.end(), {"--size", std::to_string(w) + "x" + std::to_string(h)});
   std::vector<std::string> reference{PLOT_IMAGE_PROGRAM, ppm.string(), c.grid ? "grid" : "auto",
                                      std::to_string(w), std::to_string(h)};
-  // The auto-scaled window of that client size in the nominal 8 px frame.
-  if (!c.grid) reference.push_back(std::to_string(w + 8));
+  // The auto-scaled window of that client size in the nominal frame.
+  if (!c.grid) reference.push_back(std::to_string(w + kNominalFrameWidth));
   for (const auto& [edit, text] : c.edits) {
     options.insert(options.end(), {kOption.at(edit), text});
     std::string comma = text;

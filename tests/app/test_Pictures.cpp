@@ -36,6 +36,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "NominalFrame.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
 #include "platform/Pictures.h"
@@ -379,7 +380,7 @@ TEST_F(PicturesTest, SaveThroughTheDialogReportsItsFailureAndLeavesThePaintRule)
   // A pass that draws its axes and a point, then fails (y·sy beyond 2^63),
   // in a client area 1025 pixels high in its plot area.
   constexpr std::uint64_t kM = (std::uint64_t{1} << 63) / 1025;
-  Form3->SetBounds(509, 1, 513, 1025 + 40 + 27);
+  Form3->SetBounds(509, 1, 513, 1025 + 40 + kNominalFrameHeight);
   ProcessEvents();
   PlotParams.XLeft = 0;
   PlotParams.XRight = 2;

@@ -10,7 +10,7 @@
 # the program's to say. The README's list of the units is this order.
 set -u
 root=${1:?usage: $0 source-root}
-order=(Geometry Raster WindowStack Files Types WindowManager Canvas Dispatch Controls Forms Menus Views Dialogs Pictures Accessibility Application)
+order=(Geometry Raster WindowStack WindowPlace Files Types WindowManager Canvas Dispatch Controls Forms Menus Views Dialogs Pictures Accessibility Application)
 internal='QtBridge.h|CanvasImpl.h|Dispatch.h|FormImpl.h|WindowManager.h'
 
 unit_of() {
@@ -71,12 +71,12 @@ if [ "$listed" != "${order[*]} " ]; then
 fi
 
 # The coordinates and rectangles, the raster unit (pixel buffers), the
-# window stack (rectangles and identities) and the writer of files are plain
-# code: no Qt in them either.
+# window stack (rectangles and identities), a window's frame and place and
+# the writer of files are plain code: no Qt in them either.
 while read -r hit; do
   echo "$hit: Qt in a unit of plain code" >&2
   bad=1
-done < <(cd "$root" && grep -nE '#include <Q' platform/Geometry.h platform/Raster.h platform/Raster.cpp platform/WindowStack.h platform/WindowStack.cpp platform/Files.h platform/Files.cpp)
+done < <(cd "$root" && grep -nE '#include <Q' platform/Geometry.h platform/Raster.h platform/Raster.cpp platform/WindowStack.h platform/WindowStack.cpp platform/WindowPlace.h platform/WindowPlace.cpp platform/Files.h platform/Files.cpp)
 
 # Above the layer: no internal header, no Qt.
 while read -r hit; do

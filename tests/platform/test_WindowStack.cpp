@@ -236,47 +236,4 @@ TEST(UncoveredTest, InViewIsTheClientLessTheVisibleWindowsAbove) {
   }
 }
 
-// Outer bounds as left, top, width, height.
-TRect Outer(int l, int t, int w, int h) { return {l, t, l + w, t + h}; }
-
-TEST(KeptReachableTest, MovesAWindowJustEnoughToLieInsideTheAvailableArea) {
-  struct Case {
-    const char* what;
-    TRect window, available, want;
-  };
-  const TRect big = Outer(0, 0, 1280, 1024);
-  const TRect small = Outer(0, 0, 800, 600);
-  const std::vector<Case> cases = {
-      // The start places of all four windows fit a 1280x1024 screen as they are.
-      {"panel at start", Outer(-4, -4, 1032, 746), big, Outer(-4, -4, 1032, 746)},
-      {"grid plot", Outer(2, 2, 506, 738), big, Outer(2, 2, 506, 738)},
-      {"auto-scaled plot", Outer(509, 1, 513, 412), big, Outer(509, 1, 513, 412)},
-      {"panel at work", Outer(507, 414, 510, 326), big, Outer(507, 414, 510, 326)},
-      {"help", Outer(192, 114, 418, 344), big, Outer(192, 114, 418, 344)},
-      // The slack is the border's width, not one pixel more.
-      {"right at the slack", Outer(774, 0, 30, 30), small, Outer(774, 0, 30, 30)},
-      {"one past the slack", Outer(775, 0, 30, 30), small, Outer(774, 0, 30, 30)},
-      {"left past the slack", Outer(-5, -9, 30, 30), small, Outer(-4, -4, 30, 30)},
-      // On 800x600 each window moves only along the axis it overflows.
-      {"panel at work, small", Outer(507, 414, 510, 326), small, Outer(294, 278, 510, 326)},
-      {"auto-scaled plot, small", Outer(509, 1, 513, 412), small, Outer(291, 1, 513, 412)},
-      {"help, small", Outer(192, 114, 418, 344), small, Outer(192, 114, 418, 344)},
-      // Too large for the area: the left and top edges stay inside.
-      {"grid plot, small", Outer(2, 2, 506, 738), small, Outer(2, -4, 506, 738)},
-      {"panel at start, small", Outer(-4, -4, 1032, 746), small, Outer(-4, -4, 1032, 746)},
-      {"far off", Outer(5000, -3000, 100, 100), small, Outer(704, -4, 100, 100)},
-      // An area that does not start at the origin (a panel of the desktop).
-      {"below a top bar", Outer(10, 0, 100, 100), Outer(0, 30, 800, 570), Outer(10, 26, 100, 100)},
-      {"no area known", Outer(900, 700, 100, 100), TRect{}, Outer(900, 700, 100, 100)},
-  };
-  for (const Case& row : cases) {
-    SCOPED_TRACE(row.what);
-    const TRect got = KeptReachable(row.window, row.available);
-    EXPECT_EQ(got.Left, row.want.Left);
-    EXPECT_EQ(got.Top, row.want.Top);
-    EXPECT_EQ(got.Right, row.want.Right);
-    EXPECT_EQ(got.Bottom, row.want.Bottom);
-  }
-}
-
 }  // namespace

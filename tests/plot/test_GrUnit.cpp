@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "NominalFrame.h"
 #include "model/Errors.h"
 #include "model/FunctionModel.h"
 #include "model/NumericText.h"
@@ -49,9 +50,9 @@ void Store(const Params& p) {
   PlotParams.CoefA4 = p.a4;
 }
 
-// The nominal frame: 4 px left, right and bottom, a 23 px title bar.
-constexpr int kFrameW = 8;
-constexpr int kFrameH = 27;
+// The nominal frame.
+constexpr int kFrameW = kNominalFrameWidth;
+constexpr int kFrameH = kNominalFrameHeight;
 
 // --- The picture the reference gives ---------------------------------------
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "NominalFrame.h"
 #include "model/Errors.h"
 #include "platform/Application.h"
 #include "plot/CetUnit.h"
@@ -70,9 +71,9 @@ TEST_F(TForm1Test, OnlyTheControlPanelComesUp) {
   EXPECT_EQ(Form1->Image1->Top(), 0);
   EXPECT_EQ(Form1->Image1->Width(), Form1->ClientWidth());
   EXPECT_EQ(Form1->Image1->Height(), Form1->ClientHeight());
-  EXPECT_EQ(Form1->ClientWidth(), 1032 - 8);
-  EXPECT_LT(Form1->ClientHeight(), 746 - 27);
-  EXPECT_GT(Form1->ClientHeight(), 746 - 27 - 40);
+  EXPECT_EQ(Form1->ClientWidth(), 1032 - kNominalFrameWidth);
+  EXPECT_LT(Form1->ClientHeight(), 746 - kNominalFrameHeight);
+  EXPECT_GT(Form1->ClientHeight(), 746 - kNominalFrameHeight - 40);
 
   Form1->Show();
   ProcessEvents();
