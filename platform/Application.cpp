@@ -264,11 +264,22 @@ bool TApplication::Initialize(int& argc, char** argv) {
   // first, so that fontconfig reads the numbers of its files in one locale
   // ("1.2" read half in C and half in ru_RU is "not a valid double").
   std::setlocale(LC_ALL, "");
+  // A platform the user set is Qt's to take; else the program's list, not
+  // handed down to what the program starts. Set before fontconfig starts and
+  // taken back once it has ended (declared before it): the environment does
+  // not change under a thread that reads it.
+  const std::string qpa = Env("QT_QPA_PLATFORM");
+  struct TPlatformList {
+    bool set;
+    ~TPlatformList() {
+      if (set) unsetenv("QT_QPA_PLATFORM");
+    }
+  } const platformList{qpa.empty()};
+  if (platformList.set) setenv("QT_QPA_PLATFORM", kPlatforms, 1);
   const std::future<void> fonts = ::ReadAhead(StartFontConfig);
   // Qt's -platform outranks QT_QPA_PLATFORM, and its -display $DISPLAY: read
   // for the message where no window opens.
   const TQtStartOptions options = ReadQtStartOptions(argc, argv);
-  const std::string qpa = Env("QT_QPA_PLATFORM");
   gFailure = {};
   gFailure.program = program;
   gFailure.platforms = !options.platform.empty() ? options.platform : qpa;
@@ -278,11 +289,7 @@ bool TApplication::Initialize(int& argc, char** argv) {
   qtArgc = argc;
   gQtHandler = qInstallMessageHandler(StartUpMessages);
   gStartingUp = true;
-  // A platform the user set is Qt's to take; else the program's list, not
-  // handed down to what the program starts.
-  if (qpa.empty()) setenv("QT_QPA_PLATFORM", kPlatforms, 1);
   qtApp = new QApplication(qtArgc, argv);
-  if (qpa.empty()) unsetenv("QT_QPA_PLATFORM");
   argc = qtArgc;
   // Qt's image writer loads every image plug-in to ask whether it writes
   // PNG better than Qt does.
