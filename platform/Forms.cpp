@@ -20,6 +20,8 @@
 #include "platform/WindowManager.h"
 #include "platform/WindowStack.h"
 
+TForm::Impl* ImplOf(const TForm* form) { return form->impl_.get(); }
+
 namespace {
 
 // The program's windows, back to front.
@@ -37,8 +39,8 @@ TFrame ToFrame(const QMargins& m) { return {m.left(), m.top(), m.right(), m.bott
 TStackSnapshot StackNow() {
   TStackSnapshot windows;
   for (TForm* f : Stack().BackToFront())
-    windows.push_back({f, f->Visible(), ToScreenRect(f->impl()->ScreenOuter()),
-                       ToScreenRect(f->impl()->ScreenClient())});
+    windows.push_back({f, f->Visible(), ToScreenRect(ImplOf(f)->ScreenOuter()),
+                       ToScreenRect(ImplOf(f)->ScreenClient())});
   return windows;
 }
 
@@ -50,19 +52,19 @@ void InvalidateUncovered(const TStackSnapshot& before) {
   for (std::size_t i = 0; i < forms.size(); ++i) {
     QRegion region;
     for (const TRect& r : uncovered[i]) region += QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    if (!region.isEmpty()) forms[i]->impl()->InvalidateRegion(region);
+    if (!region.isEmpty()) ImplOf(forms[i])->InvalidateRegion(region);
   }
 }
 
 // The window manager's frame came (or another manager took over): windows
 // that used a guessed frame take the real one and keep their outer bounds.
 void FrameAnswered() {
-  for (TForm* f : Stack().BackToFront()) f->impl()->TakeManagerFrame();
+  for (TForm* f : Stack().BackToFront()) ImplOf(f)->TakeManagerFrame();
 }
 
 void FrameChanged(unsigned long window) {
   for (TForm* f : Stack().BackToFront()) {
-    TForm::Impl* d = f->impl();
+    TForm::Impl* d = ImplOf(f);
     if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
       if (!d->KeepUnmapped()) d->FollowWindow();
       return;
@@ -87,7 +89,7 @@ bool FormWidget::event(QEvent* e) {
   if (form != nullptr && e->type() == QEvent::WindowActivate) {
     // The answer to an older request (Qt activates a window only once it
     // is mapped): the window asked for since then is made active again.
-    if (TForm* newer = Stack().Activated(form)) newer->impl()->window->activateWindow();
+    if (TForm* newer = Stack().Activated(form)) ImplOf(newer)->window->activateWindow();
   }
   return QWidget::event(e);
 }
@@ -100,7 +102,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     const QRegion exposed = static_cast<QExposeEvent*>(e)->region();
 #pragma GCC diagnostic pop
-    TForm::Impl* d = form->impl();
+    TForm::Impl* d = ImplOf(form);
     d->FollowWindow();
     d->place.InView();
     const QRegion mapped =
@@ -119,7 +121,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
 void FormWidget::resizeEvent(QResizeEvent* e) {
   QWidget::resizeEvent(e);
   if (form == nullptr) return;
-  TForm::Impl* d = form->impl();
+  TForm::Impl* d = ImplOf(form);
   if (d->KeepUnmapped()) return;
   // Resized by the user or the window system: the record follows.
   d->FollowWindow();
@@ -130,13 +132,13 @@ void FormWidget::resizeEvent(QResizeEvent* e) {
 void FormWidget::moveEvent(QMoveEvent* e) {
   QWidget::moveEvent(e);
   if (form == nullptr) return;
-  if (!form->impl()->KeepUnmapped()) form->impl()->FollowWindow();
+  if (!ImplOf(form)->KeepUnmapped()) ImplOf(form)->FollowWindow();
 }
 
 void FormWidget::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (form == nullptr) return;
-  TForm::Impl* d = form->impl();
+  TForm::Impl* d = ImplOf(form);
   if (!d->filterInstalled && windowHandle() != nullptr) {
     windowHandle()->installEventFilter(this);
     d->filterInstalled = true;
@@ -532,7 +534,7 @@ QWidget* TForm::ClientWidget() const { return impl_->client; }
 QWidget* TForm::Window() const { return impl_->window; }
 
 QMenuBar* FormMenuBar(TForm* form) {
-  TForm::Impl* d = form->impl();
+  TForm::Impl* d = ImplOf(form);
   if (d->menuBar == nullptr) {
     d->menuBar = new QMenuBar(d->window);
     d->menuBar->setNativeMenuBar(false);
@@ -541,11 +543,11 @@ QMenuBar* FormMenuBar(TForm* form) {
 }
 
 void FormMenuChanged(TForm* form) {
-  TForm::Impl* d = form->impl();
+  TForm::Impl* d = ImplOf(form);
   if (d->MenuHeight() != d->client->y()) {
     d->LayoutChildren();
     d->HandleClientSize();
   }
 }
 
-void ExpectExpose(TForm* form, const QRegion& region) { form->impl()->expectedExpose += region; }
+void ExpectExpose(TForm* form, const QRegion& region) { ImplOf(form)->expectedExpose += region; }

@@ -74,9 +74,11 @@ class TForm : public TWinControl {
   QWidget* Window() const;
 
   struct Impl;
-  Impl* impl() const { return impl_.get(); }
 
  private:
+  // The layer's own functions of forms (Forms.cpp) reach the state; nothing
+  // else does.
+  friend Impl* ImplOf(const TForm* form);
   std::unique_ptr<Impl> impl_;
   TCanvas canvas_;
 };
