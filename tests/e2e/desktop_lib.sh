@@ -117,8 +117,8 @@ desk_passes() { xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/
 # ("PAINTS RESIZES"), one paint, and one more for each resize (a frame the
 # manager gave late changes the client size). Said, not asserted: under a
 # manager another window's move may uncover this one meanwhile, which asks
-# for a paint of its own; the count is asserted without a manager
-# (e2e_grid, e2e_auto), where nothing else moves.
+# for a paint of its own, and Qt adds an expose of its own at a map (as
+# e2e_plots says without a manager).
 desk_expect_one_paint() {
   local id=$1 before=$2 what=$3 now paints resizes
   e2e_sync
