@@ -20,8 +20,10 @@
 bool TOffscreenProgram::Start(const TExportRequest& request, const char* program, bool grid, bool plot) {
   request_ = &request;
   program_ = program;
-  // No display is needed, whatever the environment names.
+  // No display is needed, whatever the environment names, and nothing is
+  // shown: the export, the table and the key points only draw or print.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  Application->PicturesOnly = true;
   char* qtArgv[] = {const_cast<char*>(program), nullptr};
   int qtArgc = 1;
   if (!Application->Initialize(qtArgc, qtArgv)) return false;

@@ -57,7 +57,6 @@ int main(int argc, char** argv) {
       // Ended by a signal as any command is, but never with a half-written
       // file left beside its target.
       DiscardFileOnEndingSignals();
-      Application->PicturesOnly = true;
       return RunExport(line.request, argv[0]);
     case TCommandLine::Table:
       DiscardFileOnEndingSignals();
