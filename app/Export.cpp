@@ -37,6 +37,9 @@ bool TOffscreenProgram::Start(const TExportRequest& request, const char* program
     Form1->KeepOffScreen();
     if (plot && grid) Application->CreateForm(Form2);
     if (plot && !grid) Application->CreateForm(Form3);
+    // The picture is the plot window's canvas, drawn by its paint handler;
+    // what Qt would show of it on a screen is not needed.
+    if (plot) (grid ? static_cast<TForm*>(Form2) : static_cast<TForm*>(Form3))->KeepOffScreen();
   } catch (const std::exception& error) {
     return Fail(error.what());
   }

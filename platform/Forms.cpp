@@ -503,7 +503,12 @@ void TForm::Show() {
 
 void TForm::Close() { impl_->window->close(); }
 
-void TForm::KeepOffScreen() { impl_->window->setAttribute(Qt::WA_DontShowOnScreen); }
+void TForm::KeepOffScreen() {
+  impl_->window->setAttribute(Qt::WA_DontShowOnScreen);
+  // Off the screen Qt would still paint the window and its controls, into a
+  // backing store of its own.
+  impl_->window->setUpdatesEnabled(false);
+}
 
 bool TForm::InFront() const {
   return Visible() && Stack().Front([](const TForm* f) { return f->Visible(); }) == this;

@@ -49,8 +49,9 @@ class TForm : public TWinControl {
   void Close();
   // Whether this window is in front of all other windows of the program.
   bool InFront() const;
-  // A window whose pixels nobody reads (an export's control panel): shown,
-  // raised and made active as any other, but never drawn.
+  // A window whose pixels on the screen nobody reads (an export's windows):
+  // shown, raised and made active as any other, its handlers paint its
+  // canvas as ever, but Qt never draws the window itself.
   void KeepOffScreen();
 
   // The main menu, created on first use (platform/Menus.h).

@@ -73,7 +73,8 @@ TEST(ExportMemory, APictureTooLargeForTheMemoryIsRefusedWithTheMemoryMessage) {
   GTEST_SKIP() << "the emulator and the sanitizers need more address space than the limit leaves";
 #endif
   const Watchdog watchdog(std::chrono::minutes(5), "an export under a limit on the address space");
-  const rlim_t kLimit = rlim_t{2} << 30;
+  // The canvas alone is 1 GiB.
+  const rlim_t kLimit = rlim_t{1} << 30;
   for (const char* plot : {"grid", "auto"}) {
     SCOPED_TRACE(plot);
     ScratchDir dir, logs;
