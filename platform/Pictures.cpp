@@ -19,8 +19,11 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <png.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -92,11 +95,70 @@ QImage Paletted(const QImage& picture) {
 // The last folder a picture was saved in, for the next dialog.
 QString lastFolder;
 
+// libpng's errors and the buffer's: the encoding ends by its jump.
+void PngFailed(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void PngWarned(png_structp, png_const_charp) {}
+
+void PngAppend(png_structp png, png_bytep data, png_size_t size) {
+  bool grown = true;
+  try {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+  } catch (const std::bad_alloc&) {
+    grown = false;
+  }
+  if (!grown) png_error(png, "out of memory");
+}
+
+void PngFlush(png_structp) {}
+
+// No object with a destructor lives in here: libpng leaves by longjmp.
+bool EncodeRows(png_structp png, png_infop info, const QImage& paletted, const png_color* colours, int count) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  const int depth = count <= 2 ? 1 : count <= 4 ? 2 : count <= 16 ? 4 : 8;
+  const int height = paletted.height();
+  png_set_IHDR(png, info, static_cast<png_uint_32>(paletted.width()), static_cast<png_uint_32>(height), depth,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours, count);
+  // The resolution Qt's own writer records.
+  if (paletted.dotsPerMeterX() > 0 && paletted.dotsPerMeterY() > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(paletted.dotsPerMeterX()),
+                 static_cast<png_uint_32>(paletted.dotsPerMeterY()), PNG_RESOLUTION_METER);
+  png_write_info(png, info);
+  // One index a byte in the image, packed into as few bits as the colours need.
+  if (depth < 8) png_set_packing(png);
+  for (int y = 0; y < height; ++y) png_write_row(png, paletted.constScanLine(y));
+  png_write_end(png, info);
+  return true;
+}
+
+// A picture of few colours in as few bits a pixel as they need: Qt's writer
+// keeps eight, which zlib then compresses for twice the time or more.
+bool EncodePaletted(const QImage& paletted, std::string& out) {
+  png_color colours[256];
+  const QList<QRgb> table = paletted.colorTable();
+  const int count = static_cast<int>(table.size());
+  for (int i = 0; i < count; ++i)
+    colours[i] = {static_cast<png_byte>(qRed(table[i])), static_cast<png_byte>(qGreen(table[i])),
+                  static_cast<png_byte>(qBlue(table[i]))};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  bool done = false;
+  if (info != nullptr) {
+    png_set_write_fn(png, &out, PngAppend, PngFlush);
+    done = EncodeRows(png, info, paletted, colours, count);
+  }
+  png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  return done;
+}
+
 }  // namespace
 
 bool WritePicturePng(TForm* form, const std::string& path, TPictureError& error) {
   const int w = form->ClientWidth(), h = form->ClientHeight();
-  QByteArray png;
+  QByteArray qtPng;
+  std::string ownPng;
+  std::string_view bytes;
   try {
     const QImage& canvas = form->Canvas()->Image();
     // The canvas is the client size: encoded where it lies, not copied (a
@@ -110,10 +172,18 @@ bool WritePicturePng(TForm* form, const std::string& path, TPictureError& error)
     }
     // Into memory a valid image can only fail to encode for want of memory
     // (the buffer's growth, libpng's and zlib's own).
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
     const QImage paletted = Paletted(picture);
-    if (!(paletted.isNull() ? picture : paletted).save(&buffer, "PNG")) {
+    bool encoded = false;
+    if (!paletted.isNull()) {
+      encoded = EncodePaletted(paletted, ownPng);
+      bytes = ownPng;
+    } else {
+      QBuffer buffer(&qtPng);
+      buffer.open(QIODevice::WriteOnly);
+      encoded = picture.save(&buffer, "PNG");
+      bytes = std::string_view(qtPng.constData(), static_cast<std::size_t>(qtPng.size()));
+    }
+    if (!encoded) {
       error = NoMemory(form);
       return false;
     }
@@ -122,7 +192,7 @@ bool WritePicturePng(TForm* form, const std::string& path, TPictureError& error)
     return false;
   }
   error = {false, 0, w, h};
-  return WriteFileSafely(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error.system);
+  return WriteFileSafely(path, bytes, error.system);
 }
 
 void CopyPicture(TForm* form, const TPictureTexts& texts) {

@@ -211,6 +211,34 @@ TEST_F(PicturesTest, WritingReplacesTheFileWholeAndKeepsItsPermissions) {
   EXPECT_EQ(Entries(dir.path()), std::vector<std::string>{"plot.png"});
 }
 
+// Pictures of up to 256 colours are written with a palette of as few bits
+// a pixel as they need, the last byte of a row partly filled (498 columns);
+// one of more colours as Qt writes it. Every pixel comes back.
+TEST_F(PicturesTest, EveryColourCountComesBackPixelForPixel) {
+  Variant1();
+  ScratchDir dir;
+  const int w = Form2->ClientWidth(), h = Form2->ClientHeight();
+  ASSERT_NE(w % 8, 0);
+  for (const int colours : {1, 2, 3, 4, 5, 16, 17, 255, 256, 257, 1000}) {
+    SCOPED_TRACE(colours);
+    const auto colour = [](int i) { return static_cast<TColor>((i & 0xFF) | (((i * 53) & 0xFF) << 8) | ((i >> 8) << 16)); };
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) Form2->Canvas()->SetPixel(x, y, colour((x + 3 * y) % colours));
+    const fs::path file = dir.path() / ("c" + std::to_string(colours) + ".png");
+    std::string reason;
+    ASSERT_TRUE(WritePng(Form2, file.string(), reason)) << reason;
+    QImage written(QString::fromStdString(file.string()), "PNG");
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), ClientImage(Form2));
+    // The header's bit depth and colour type (3: a palette; 2: RGB).
+    const std::string png = ReadAll(file);
+    ASSERT_GT(png.size(), 26u);
+    const int depth = colours <= 2 ? 1 : colours <= 4 ? 2 : colours <= 16 ? 4 : 8;
+    EXPECT_EQ(png[24], depth);
+    EXPECT_EQ(png[25], colours <= 256 ? 3 : 2);
+  }
+}
+
 // The picture goes to every kind of target by the file rules (the writer's
 // own table): the bytes that a FIFO, standard output or a link's target get
 // are those written to an ordinary file, which decode to the client area.
