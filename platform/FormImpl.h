@@ -65,6 +65,10 @@ struct TForm::Impl {
   // the strips a grow adds (X keeps the rest under north-west gravity; a
   // shrink exposes nothing). An expose inside it repeats a paint that ran.
   QRegion expectedExpose;
+  // Whether X has shown the window since it was last unmapped, as the
+  // exposes Qt delivers say: on X, Qt answers every map with an expose of
+  // the whole window of its own, before any of the server's.
+  bool mapExposed = false;
   // Runs of the paint and resize handlers, for tests.
   int paintPasses = 0;
   int resizePasses = 0;

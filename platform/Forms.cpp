@@ -107,7 +107,14 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     d->place.InView();
     const QRegion mapped =
         exposed.translated(-d->client->pos()).intersected(QRect(0, 0, d->ClientW(), d->ClientH()));
-    if (!mapped.isEmpty() && mapped.subtracted(d->expectedExpose).isEmpty()) {
+    if (exposed.isEmpty()) {
+      // The unmap's: the next map starts anew.
+      d->mapExposed = false;
+    } else if (!d->mapExposed && QGuiApplication::platformName() == QLatin1String("xcb")) {
+      // Qt's own at the map, queued behind the map's notice and so before
+      // the server's exposes of this mapping: these say what to draw.
+      d->mapExposed = true;
+    } else if (!mapped.isEmpty() && mapped.subtracted(d->expectedExpose).isEmpty()) {
       // The expose of the map or grow the layer asked for: already drawn.
       d->expectedExpose = QRegion();
     } else if (!mapped.isEmpty()) {

@@ -115,10 +115,10 @@ desk_follows_activation() { [ -n "$E2E_WM" ] && [ "$E2E_WM" != fvwm ] && ! desk_
 desk_passes() { xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\)$/\1 \2/p'; }
 # After the program has handled everything: since the passes `before`
 # ("PAINTS RESIZES"), one paint, and one more for each resize (a frame the
-# manager gave late changes the client size). Said, not asserted: under a
-# manager another window's move may uncover this one meanwhile, which asks
-# for a paint of its own, and Qt adds an expose of its own at a map (as
-# e2e_plots says without a manager).
+# manager gave late changes the client size). fluxbox and fvwm expose a
+# strip of the window again once they have moved it inside their frame,
+# which the program cannot tell from an uncover: a second paint there is
+# said, not failed.
 desk_expect_one_paint() {
   local id=$1 before=$2 what=$3 now paints resizes
   e2e_sync
@@ -126,8 +126,10 @@ desk_expect_one_paint() {
   paints=$((${now% *} - ${before% *})) resizes=$((${now#* } - ${before#* }))
   if [ "$paints" = $((1 + resizes)) ]; then
     note "$what: one paint ($resizes resizes)"
-  else
+  elif [ "$E2E_WM" = fluxbox ] || [ "$E2E_WM" = fvwm ]; then
     note "$what: $paints paints and $resizes resizes (passes now: ${now:-?})"
+  else
+    fail "$what: $paints paints and $resizes resizes (passes now: ${now:-?}), want $((1 + resizes)) paints"
   fi
 }
 

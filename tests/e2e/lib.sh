@@ -668,14 +668,14 @@ e2e_same_red_pixels() {
 E2E_RED='$1 > 180 && $2 < 70 && $3 < 70'
 
 # The paint and resize handler runs of a window's first show after the
-# press that drew it, as the program publishes them on the window: said,
-# not asserted (Qt still adds an expose of its own to the server's at a
-# map, which paints the window a second time).
+# press that drew it, as the program publishes them on the window: one
+# paint, no resize (the map's exposes repeat what the show drew).
 e2e_expect_one_paint() {
   local passes
   e2e_sync
   passes=$(xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/.* = //p')
-  note "$2: paint and resize handler runs ${passes:-?}"
+  [ "$passes" = "1, 0" ] || fail "$2: paint and resize handler runs ${passes:-?}, want 1, 0"
+  note "$2: one paint, no resize"
 }
 
 e2e_window_closed() { ! e2e_program_windows | grep -qx "$1"; }
