@@ -60,15 +60,18 @@ struct TForm::Impl {
   bool created = false;
   bool destroying = false;
   bool filterInstalled = false;
-  // What the layer has drawn already that the window system is about to
-  // expose as well (client coordinates): the whole client area on a map,
-  // the strips a grow adds (X keeps the rest under north-west gravity; a
-  // shrink exposes nothing). An expose inside it repeats a paint that ran.
+  // What the layer has drawn already that the window system has not shown
+  // since (client coordinates): the whole client area at a show, the
+  // strips a grow adds (X keeps the rest under north-west gravity; a shrink
+  // exposes nothing), what the readout covered. An expose inside it
+  // repeats a paint that ran, and takes its part out.
   QRegion expectedExpose;
   // Whether X has shown the window since it was last unmapped, as the
   // exposes Qt delivers say: on X, Qt answers every map with an expose of
   // the whole window of its own, before any of the server's.
   bool mapExposed = false;
+  // Qt's own expose after a shrink is the next this window gets, if any.
+  bool shrinkExposeDue = false;
   // Runs of the paint and resize handlers, for tests.
   int paintPasses = 0;
   int resizePasses = 0;

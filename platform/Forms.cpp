@@ -62,6 +62,16 @@ void FrameAnswered() {
   for (TForm* f : Stack().BackToFront()) ImplOf(f)->TakeManagerFrame();
 }
 
+void Shrunk(unsigned long window) {
+  for (TForm* f : Stack().BackToFront()) {
+    TForm::Impl* d = ImplOf(f);
+    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
+      d->shrinkExposeDue = true;
+      return;
+    }
+  }
+}
+
 void FrameChanged(unsigned long window) {
   for (TForm* f : Stack().BackToFront()) {
     TForm::Impl* d = ImplOf(f);
@@ -107,19 +117,27 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     d->place.InView();
     const QRegion mapped =
         exposed.translated(-d->client->pos()).intersected(QRect(0, 0, d->ClientW(), d->ClientH()));
+    const bool shrinkExpose = d->shrinkExposeDue;
+    d->shrinkExposeDue = false;
     if (exposed.isEmpty()) {
       // The unmap's: the next map starts anew.
       d->mapExposed = false;
+    } else if (shrinkExpose && QRegion(rect()).subtracted(exposed).isEmpty()) {
+      // Qt's own after a shrink: the resize handler's paint draws what
+      // there is. (One of the whole window queued before it may be taken
+      // for it; Qt's then comes the usual way and asks for the same.)
     } else if (!d->mapExposed && QGuiApplication::platformName() == QLatin1String("xcb")) {
       // Qt's own at the map, queued behind the map's notice and so before
       // the server's exposes of this mapping: these say what to draw.
       d->mapExposed = true;
-    } else if (!mapped.isEmpty() && mapped.subtracted(d->expectedExpose).isEmpty()) {
-      // The expose of the map or grow the layer asked for: already drawn.
-      d->expectedExpose = QRegion();
     } else if (!mapped.isEmpty()) {
-      d->expectedExpose = QRegion();
-      d->InvalidateRegion(mapped);
+      // What the layer drew and the window system shows for the first time
+      // since (the map's, in one or more parts as other windows leave it,
+      // a grow's strips, what the readout covered) is drawn already; the
+      // rest was seen and covered since, and is drawn anew.
+      const bool drawn = mapped.subtracted(d->expectedExpose).isEmpty();
+      d->expectedExpose -= mapped;
+      if (!drawn) d->InvalidateRegion(mapped);
     }
   }
   return QWidget::eventFilter(watched, e);
@@ -415,6 +433,7 @@ TForm::TForm() : TWinControl(nullptr, new FormWidget(this)), impl_(std::make_uni
   static const bool listening = [] {
     SetFrameExtentsListener(FrameAnswered);
     SetFrameChangeListener(FrameChanged);
+    SetShrinkListener(Shrunk);
     return true;
   }();
   (void)listening;

@@ -102,6 +102,10 @@ struct ManagerState {
   int generation = 0;
   std::function<void()> listener;
   std::function<void(unsigned long)> changeListener;
+  std::function<void(unsigned long)> shrinkListener;
+  // The size of each window's last ConfigureNotify, as Qt's xcb plug-in
+  // keeps it to decide on an expose of its own.
+  std::map<xcb_window_t, std::pair<int, int>> configured;
 };
 
 ManagerState& State() {
@@ -121,6 +125,10 @@ class ManagerWatch : public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* ev = static_cast<const xcb_generic_event_t*>(message);
+    if ((ev->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+      Configured(*reinterpret_cast<const xcb_configure_notify_event_t*>(ev));
+      return false;
+    }
     if ((ev->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(ev);
     xcb_connection_t* c = Connection();
@@ -146,6 +154,18 @@ class ManagerWatch : public QAbstractNativeEventFilter {
     }
     return false;  // Qt handles every event as well
   }
+
+ private:
+  // Qt exposes the whole window itself after a ConfigureNotify that makes
+  // it narrower or lower than the one before (X exposes nothing there).
+  static void Configured(const xcb_configure_notify_event_t& e) {
+    if (e.event != e.window) return;
+    ManagerState& s = State();
+    auto [it, fresh] = s.configured.try_emplace(e.window, e.width, e.height);
+    const bool shrunk = !fresh && (e.width < it->second.first || e.height < it->second.second);
+    it->second = {e.width, e.height};
+    if (shrunk && s.shrinkListener) s.shrinkListener(e.window);
+  }
 };
 
 void Watch() {
@@ -164,6 +184,10 @@ void SetFrameExtentsListener(std::function<void()> listener) { State().listener 
 
 void SetFrameChangeListener(std::function<void(unsigned long window)> listener) {
   State().changeListener = std::move(listener);
+}
+
+void SetShrinkListener(std::function<void(unsigned long window)> listener) {
+  State().shrinkListener = std::move(listener);
 }
 
 

@@ -30,6 +30,10 @@ void SetFrameExtentsListener(std::function<void()> listener);
 // Called on the interface thread when the manager sets the frame of an X
 // window anew (_NET_FRAME_EXTENTS), with the window's id.
 void SetFrameChangeListener(std::function<void(unsigned long window)> listener);
+// Called on the interface thread, before Qt handles it, for a ConfigureNotify
+// that makes an X window smaller than its last one in either direction:
+// Qt follows it with an expose of the whole window of its own.
+void SetShrinkListener(std::function<void(unsigned long window)> listener);
 
 // Sets _POLYPLOT_PASSES on an X window: the paint and resize handler runs
 // of its form so far, for tests to read (xprop).

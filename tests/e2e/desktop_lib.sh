@@ -114,22 +114,23 @@ desk_follows_activation() { [ -n "$E2E_WM" ] && [ "$E2E_WM" != fvwm ] && ! desk_
 # as the program publishes them on its X window.
 desk_passes() { xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/.* = \([0-9]*\), \([0-9]*\)$/\1 \2/p'; }
 # After the program has handled everything: since the passes `before`
-# ("PAINTS RESIZES"), one paint, and one more for each resize (a frame the
-# manager gave late changes the client size). fluxbox and fvwm expose a
-# strip of the window again once they have moved it inside their frame,
-# which the program cannot tell from an uncover: a second paint there is
-# said, not failed.
+# ("PAINTS RESIZES"), one paint, and at most one more for each resize (a
+# frame the manager gave late changes the client size). fvwm raises a window
+# it activates over the control panel that the window's paint handler
+# brought forward, and matchbox shows the panel over it: what that uncovers
+# again is painted as any uncover is, so there a second paint is said, not
+# failed.
 desk_expect_one_paint() {
   local id=$1 before=$2 what=$3 now paints resizes
   e2e_sync
   now=$(desk_passes "$id")
   paints=$((${now% *} - ${before% *})) resizes=$((${now#* } - ${before#* }))
-  if [ "$paints" = $((1 + resizes)) ]; then
-    note "$what: one paint ($resizes resizes)"
-  elif [ "$E2E_WM" = fluxbox ] || [ "$E2E_WM" = fvwm ]; then
+  if [ "$paints" -ge 1 ] && [ "$paints" -le $((1 + resizes)) ]; then
+    note "$what: $paints paint(s) for $resizes resizes"
+  elif [ "$E2E_WM" = fvwm ] || desk_one_at_a_time; then
     note "$what: $paints paints and $resizes resizes (passes now: ${now:-?})"
   else
-    fail "$what: $paints paints and $resizes resizes (passes now: ${now:-?}), want $((1 + resizes)) paints"
+    fail "$what: $paints paints and $resizes resizes (passes now: ${now:-?}), want one and at most one a resize more"
   fi
 }
 
