@@ -24,6 +24,10 @@ e2e_wait_for 10 desk_mapped "$PANEL" || fail "the control panel is not mapped"
 
 big=0
 [ "$SCREEN_W" -ge 1280 ] && [ "$SCREEN_H" -ge 1024 ] && big=1
+# On a smaller screen the plot windows overlap the control panel, which
+# вариант1's paint brings forward: what a manager's raise of a plot window
+# uncovers then is painted again, as any uncover is.
+[ "$big" = 0 ] && [ -n "$E2E_WM" ] && DESK_OVERLAPS=1
 # Its start place puts the border off the screen's edge, which some managers
 # (jwm, xfwm4, metacity) do not allow: its size, and its place within the
 # border's width.

@@ -117,9 +117,9 @@ desk_passes() { xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/
 # ("PAINTS RESIZES"), one paint, and at most one more for each resize (a
 # frame the manager gave late changes the client size). fvwm raises a window
 # it activates over the control panel that the window's paint handler
-# brought forward, and matchbox shows the panel over it: what that uncovers
-# again is painted as any uncover is, so there a second paint is said, not
-# failed.
+# brought forward, and matchbox shows the panel over it (as managers do on
+# a small screen, DESK_OVERLAPS): what that uncovers again is painted as
+# any uncover is, so there a second paint is said, not failed.
 desk_expect_one_paint() {
   local id=$1 before=$2 what=$3 now paints resizes
   e2e_sync
@@ -127,7 +127,7 @@ desk_expect_one_paint() {
   paints=$((${now% *} - ${before% *})) resizes=$((${now#* } - ${before#* }))
   if [ "$paints" -ge 1 ] && [ "$paints" -le $((1 + resizes)) ]; then
     note "$what: $paints paint(s) for $resizes resizes"
-  elif [ "$E2E_WM" = fvwm ] || desk_one_at_a_time; then
+  elif [ "$E2E_WM" = fvwm ] || desk_one_at_a_time || [ "${DESK_OVERLAPS:-0}" = 1 ]; then
     note "$what: $paints paints and $resizes resizes (passes now: ${now:-?})"
   else
     fail "$what: $paints paints and $resizes resizes (passes now: ${now:-?}), want one and at most one a resize more"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # With a scale factor (DESK_SCALE, 2 unless told; QT_SCALE_FACTOR) on a
 # screen large enough for the scaled windows (DESK_SIZE, 2560x2048 unless
-# told), under E2E_WM or none: the start bounds of the control panel, its
+# told), under E2E_WM or none. With a whole factor: the start bounds of the control panel, its
 # place after "запустить" and the bounds of both plot windows are those of
 # the unscaled program scaled, the frame counted in device pixels (a frame
 # of an odd width cannot be halved: one pixel either way per edge); both
@@ -17,7 +17,46 @@ SIZE=${DESK_SIZE:-2560x2048}
 desk_start_xvfb "$SIZE"
 export QT_SCALE_FACTOR=$S
 # The places the accessibility tree gives are the program's logical ones.
-E2E_SCALE=$S
+e2e_use_scale "$S"
+
+# A factor like 1.5 maps logical pixels to unequal runs of device pixels:
+# what holds there is that every client pixel of a window that fits the
+# screen lies on it, the control panel's after "запустить" too, and that
+# both plots are drawn.
+SCREEN_W=${SIZE%x*} SCREEN_H=${SIZE#*x}
+if ! [[ $S =~ ^[0-9]+$ ]]; then
+  e2e_start_program ru_RU.UTF-8
+  PANEL=$(e2e_wait_window "панель управления" 20) || exit 1
+  e2e_menu "$PANEL" файл запустить
+  e2e_wait_for 10 desk_inside "$PANEL" "$SCREEN_W" "$SCREEN_H" ||
+    fail "after запустить the control panel's client lies off the $SIZE screen: $(desk_client "$PANEL")"
+  note "after запустить the control panel's client is on the $SIZE screen: $(desk_client "$PANEL")"
+  for b in Button6 Button5 Button4 Button3; do e2e_press "$b"; done
+  e2e_window_gone polyplot || fail "an entry button was refused"
+  e2e_press Button1
+  GRID=$(e2e_wait_window "ГРАФИК(вариант1)" 20)
+  e2e_press Button2
+  AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
+  e2e_shot plots
+  for id in "$GRID" "$AUTO"; do
+    e2e_geometry "$id"
+    if [ "$WIN_W" -le "$SCREEN_W" ] && [ "$WIN_H" -le "$SCREEN_H" ]; then
+      e2e_wait_for 10 desk_inside "$id" "$SCREEN_W" "$SCREEN_H" ||
+        fail "window $id fits the $SIZE screen but its client lies off it: $(desk_client "$id")"
+      note "window $id: its client on the screen, $(desk_client "$id")"
+    fi
+    e2e_geometry "$id"
+    x=$((WIN_X > 0 ? WIN_X : 0)) y=$((WIN_Y > 0 ? WIN_Y : 0))
+    w=$((WIN_X + WIN_W > SCREEN_W ? SCREEN_W - x : WIN_X + WIN_W - x))
+    h=$((WIN_Y + WIN_H > SCREEN_H ? SCREEN_H - y : WIN_Y + WIN_H - y))
+    red=$(e2e_count plots "$x" "$y" "$w" "$h" "$E2E_RED")
+    [ "$red" -gt 40 ] || fail "window $id shows no curve ($red red pixels)"
+  done
+  e2e_close "$PANEL"
+  e2e_wait_exit 10 || fail "closing the control panel did not end the program"
+  note "ok"
+  exit 0
+fi
 
 # Whether a window's outer bounds (device pixels) are `x y w h` of the
 # unscaled program times the factor, within one device pixel per edge.

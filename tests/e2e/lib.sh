@@ -545,8 +545,15 @@ e2e_control() {
   esac
 }
 
-# The logical pixels of the program per screen pixel (QT_SCALE_FACTOR).
-E2E_SCALE=${QT_SCALE_FACTOR:-1}
+# The screen pixels per logical pixel of the program (QT_SCALE_FACTOR), and
+# in thousandths for the shell's integer arithmetic (1.5 is 1500).
+e2e_use_scale() {
+  E2E_SCALE=$1
+  E2E_SCALE_K=$(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 + 0.5 }')
+}
+e2e_use_scale "${QT_SCALE_FACTOR:-1}"
+# Logical pixels (an integer expression) in screen pixels, to the nearest.
+e2e_dev() { echo $(((($1) * E2E_SCALE_K + 500) / 1000)); }
 
 # Screen rectangle "x y w h" of a control of the control panel: its place
 # in the panel's client area, as the accessibility tree gives it, from the
@@ -555,7 +562,7 @@ e2e_rect() {
   e2e_control "$1"
   e2e_find "$CONTROL_ROLE" "$CONTROL_NAME" || fail "no control $1 (\"$CONTROL_NAME\") is showing"
   e2e_geometry "$PANEL" || fail "no control panel"
-  echo $((WIN_X + A11Y_X * E2E_SCALE)) $((WIN_Y + A11Y_Y * E2E_SCALE)) $((A11Y_W * E2E_SCALE)) $((A11Y_H * E2E_SCALE))
+  echo $((WIN_X + $(e2e_dev A11Y_X))) $((WIN_Y + $(e2e_dev A11Y_Y))) "$(e2e_dev A11Y_W)" "$(e2e_dev A11Y_H)"
 }
 
 e2e_centre() {
@@ -605,12 +612,12 @@ e2e_menu() {
   local id=$1 menu=$2 item=$3
   e2e_wait_for 0 e2e_find "menu item" "$menu" || fail "no menu \"$menu\" in the menu bar"
   e2e_geometry "$id" || fail "no window $id"
-  e2e_click $((WIN_X + (A11Y_X + A11Y_W / 2) * E2E_SCALE)) $((WIN_Y + (A11Y_Y + A11Y_H / 2) * E2E_SCALE)) "$id"
+  e2e_click $((WIN_X + $(e2e_dev "A11Y_X + A11Y_W / 2"))) $((WIN_Y + $(e2e_dev "A11Y_Y + A11Y_H / 2"))) "$id"
   e2e_wait_for 0 e2e_find_in_state "menu item" "$item" enabled ||
     fail "no drop-down menu with \"$item\" enabled after a click on \"$menu\""
   # A drop-down is placed by the program itself: its place on the screen is
   # the program's.
-  e2e_click $(((A11Y_SX + A11Y_W / 2) * E2E_SCALE)) $(((A11Y_SY + A11Y_H / 2) * E2E_SCALE))
+  e2e_click "$(e2e_dev "A11Y_SX + A11Y_W / 2")" "$(e2e_dev "A11Y_SY + A11Y_H / 2")"
   e2e_wait_for 5 e2e_item_gone "$item" || fail "the drop-down menu of \"$menu\" did not close"
 }
 e2e_item_gone() { ! e2e_find "menu item" "$1"; }
@@ -696,7 +703,7 @@ e2e_paste_into() {
 e2e_panel_origin() {
   e2e_find "menu bar" "" || fail "the control panel has no menu bar"
   e2e_geometry "$PANEL" || fail "no control panel"
-  CX=$WIN_X CY=$((WIN_Y + (A11Y_Y + A11Y_H) * E2E_SCALE))
+  CX=$WIN_X CY=$((WIN_Y + $(e2e_dev "A11Y_Y + A11Y_H")))
 }
 
 # Starts the program, waits for the control panel and chooses "файл" /
