@@ -121,11 +121,7 @@ done
 # Both pictures drawn: the red curve in each.
 e2e_shot plots
 for id in "$GRID" "$AUTO"; do
-  e2e_geometry "$id"
-  x=$((WIN_X > 0 ? WIN_X : 0)) y=$((WIN_Y > 0 ? WIN_Y : 0))
-  w=$((WIN_X + WIN_W > SCREEN_W ? SCREEN_W - x : WIN_X + WIN_W - x))
-  h=$((WIN_Y + WIN_H > SCREEN_H ? SCREEN_H - y : WIN_Y + WIN_H - y))
-  red=$(e2e_count plots "$x" "$y" "$w" "$h" "$E2E_RED")
+  red=$(desk_red_on_screen "$id" plots)
   [ "$red" -gt 20 ] || fail "plot window $id shows no curve ($red red pixels)"
 done
 note "both plots drawn"

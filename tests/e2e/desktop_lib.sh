@@ -177,6 +177,17 @@ desk_client() {
 desk_client_is() { [ "$(desk_client "$1")" = "$2" ]; }
 
 # Whether a window's client area lies inside the screen of `w` by `h`.
+# The red pixels (the curve) of window `id` in screenshot `shot`, counted in
+# the part of the window on the SCREEN_W x SCREEN_H screen.
+desk_red_on_screen() {
+  local x y w h
+  e2e_geometry "$1"
+  x=$((WIN_X > 0 ? WIN_X : 0)) y=$((WIN_Y > 0 ? WIN_Y : 0))
+  w=$((WIN_X + WIN_W > SCREEN_W ? SCREEN_W - x : WIN_X + WIN_W - x))
+  h=$((WIN_Y + WIN_H > SCREEN_H ? SCREEN_H - y : WIN_Y + WIN_H - y))
+  e2e_count "$2" "$x" "$y" "$w" "$h" "$E2E_RED"
+}
+
 desk_inside() {
   e2e_geometry "$1" || return 1
   [ "$WIN_X" -ge 0 ] && [ "$WIN_Y" -ge 0 ] && [ $((WIN_X + WIN_W)) -le "$2" ] && [ $((WIN_Y + WIN_H)) -le "$3" ]

@@ -24,6 +24,17 @@ e2e_use_scale "$S"
 # screen lies on it, the control panel's after "запустить" too, and that
 # both plots are drawn.
 SCREEN_W=${SIZE%x*} SCREEN_H=${SIZE#*x}
+
+# The initial entries taken and both plots pressed: GRID and AUTO.
+plot_both() {
+  for b in Button6 Button5 Button4 Button3; do e2e_press "$b"; done
+  e2e_window_gone polyplot || fail "an entry button was refused"
+  e2e_press Button1
+  GRID=$(e2e_wait_window "ГРАФИК(вариант1)" 20)
+  e2e_press Button2
+  AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
+}
+
 if ! [[ $S =~ ^[0-9]+$ ]]; then
   e2e_start_program ru_RU.UTF-8
   PANEL=$(e2e_wait_window "панель управления" 20) || exit 1
@@ -31,12 +42,7 @@ if ! [[ $S =~ ^[0-9]+$ ]]; then
   e2e_wait_for 10 desk_inside "$PANEL" "$SCREEN_W" "$SCREEN_H" ||
     fail "after запустить the control panel's client lies off the $SIZE screen: $(desk_client "$PANEL")"
   note "after запустить the control panel's client is on the $SIZE screen: $(desk_client "$PANEL")"
-  for b in Button6 Button5 Button4 Button3; do e2e_press "$b"; done
-  e2e_window_gone polyplot || fail "an entry button was refused"
-  e2e_press Button1
-  GRID=$(e2e_wait_window "ГРАФИК(вариант1)" 20)
-  e2e_press Button2
-  AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
+  plot_both
   e2e_shot plots
   for id in "$GRID" "$AUTO"; do
     e2e_geometry "$id"
@@ -45,11 +51,7 @@ if ! [[ $S =~ ^[0-9]+$ ]]; then
         fail "window $id fits the $SIZE screen but its client lies off it: $(desk_client "$id")"
       note "window $id: its client on the screen, $(desk_client "$id")"
     fi
-    e2e_geometry "$id"
-    x=$((WIN_X > 0 ? WIN_X : 0)) y=$((WIN_Y > 0 ? WIN_Y : 0))
-    w=$((WIN_X + WIN_W > SCREEN_W ? SCREEN_W - x : WIN_X + WIN_W - x))
-    h=$((WIN_Y + WIN_H > SCREEN_H ? SCREEN_H - y : WIN_Y + WIN_H - y))
-    red=$(e2e_count plots "$x" "$y" "$w" "$h" "$E2E_RED")
+    red=$(desk_red_on_screen "$id" plots)
     [ "$red" -gt 40 ] || fail "window $id shows no curve ($red red pixels)"
   done
   e2e_close "$PANEL"
@@ -84,12 +86,7 @@ e2e_menu "$PANEL" файл запустить
 expect_scaled "$PANEL" 507 414 510 326 "the control panel after запустить"
 
 # The controls at their scaled places.
-for b in Button6 Button5 Button4 Button3; do e2e_press "$b"; done
-e2e_window_gone polyplot || fail "an entry button was refused"
-e2e_press Button1
-GRID=$(e2e_wait_window "ГРАФИК(вариант1)" 20)
-e2e_press Button2
-AUTO=$(e2e_wait_window "ГРАФИК(вариант2)" 20)
+plot_both
 expect_scaled "$GRID" 2 2 506 738 "вариант1"
 expect_scaled "$AUTO" 509 1 513 412 "вариант2"
 note "start bounds, the place after запустить and both plot windows: the unscaled ones times $S"
