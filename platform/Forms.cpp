@@ -291,6 +291,11 @@ void TForm::Impl::PrepareMap() {
 }
 
 void TForm::Impl::CorrectFrame(bool handlers) {
+  // A shown window that the server has at another size is being sized by
+  // the manager (a tiling one, before Qt has passed its size on): that size
+  // is followed when it comes. A request now would be refused, and Qt,
+  // which has the manager's size already, would report none back.
+  if (window->isVisible() && ServerSizeDiffers(window)) return;
   const int w = ClientW();
   const int h = ClientH();
   Apply(handlers);

@@ -273,6 +273,18 @@ void Deiconify(QWidget* window) {
   xcb_flush(c);
 }
 
+bool ServerSizeDiffers(QWidget* window) {
+  xcb_connection_t* c = Connection();
+  if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return false;
+  const TReply<xcb_get_geometry_reply_t> r(
+      xcb_get_geometry_reply(c, xcb_get_geometry(c, static_cast<xcb_window_t>(window->winId())), nullptr));
+  if (r == nullptr) return false;
+  // Qt's units in the device pixels of the window's screen, to a pixel.
+  const double ratio = window->devicePixelRatioF();
+  const auto differs = [ratio](int device, int logical) { return std::abs(device - logical * ratio) > 1.0; };
+  return differs(r->width, window->width()) || differs(r->height, window->height());
+}
+
 bool ManagerSized(QWidget* window) {
   xcb_connection_t* c = Connection();
   if (c == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return false;

@@ -39,6 +39,10 @@ void SetShrinkListener(std::function<void(unsigned long window)> listener);
 // of its form so far, for tests to read (xprop).
 void PublishPasses(QWidget* window, int paints, int resizes);
 
+// Whether the X server has `window` at another size than Qt has it now (one
+// round trip): a size the manager gave that Qt has read but not yet passed
+// on, or a request of the program's that the manager refused.
+bool ServerSizeDiffers(QWidget* window);
 // Whether the window manager gives `window` its size itself: maximised,
 // full-screen or minimised (_NET_WM_STATE, read now).
 bool ManagerSized(QWidget* window);

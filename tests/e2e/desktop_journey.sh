@@ -45,14 +45,11 @@ fi
 # Not yet: xfwm4's client differs from the offscreen picture, and under i3
 # the auto-scaled one (it follows the outer width, and i3's frame is not the
 # one the layer reads).
-# Nor, yet, under the tiling managers that give a size of their own (dwm,
-# xmonad): alone they draw it whole, but beside a full load the layer now
-# and then kept the size it asked for (a strip of the client left
-# undrawn), which a test that must pass under load cannot assert. Under
-# matchbox, full screen, they are checked.
+# Under the tiling managers (dwm, xmonad, matchbox) each picture is that
+# of the size the manager gave.
 desk_pictures_checked() {
   case $E2E_WM in
-    xfwm4 | dwm | xmonad) return 1 ;;
+    xfwm4) return 1 ;;
     i3) [ "$1" = grid ] ;;
     *) return 0 ;;
   esac

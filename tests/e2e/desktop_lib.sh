@@ -119,7 +119,8 @@ desk_passes() { xprop -id "$1" -notype _POLYPLOT_PASSES 2>/dev/null | sed -n 's/
 # it activates over the control panel that the window's paint handler
 # brought forward, and matchbox shows the panel over it (as managers do on
 # a small screen, DESK_OVERLAPS): what that uncovers again is painted as
-# any uncover is, so there a second paint is said, not failed.
+# any uncover is; a tiling manager sizes a window again as the next one
+# comes. There a second paint is said, not failed.
 desk_expect_one_paint() {
   local id=$1 before=$2 what=$3 now paints resizes
   e2e_sync
@@ -127,7 +128,7 @@ desk_expect_one_paint() {
   paints=$((${now% *} - ${before% *})) resizes=$((${now#* } - ${before#* }))
   if [ "$paints" -ge 1 ] && [ "$paints" -le $((1 + resizes)) ]; then
     note "$what: $paints paint(s) for $resizes resizes"
-  elif [ "$E2E_WM" = fvwm ] || desk_one_at_a_time || [ "${DESK_OVERLAPS:-0}" = 1 ]; then
+  elif [ "$E2E_WM" = fvwm ] || desk_tiling || [ "${DESK_OVERLAPS:-0}" = 1 ]; then
     note "$what: $paints paints and $resizes resizes (passes now: ${now:-?})"
   else
     fail "$what: $paints paints and $resizes resizes (passes now: ${now:-?}), want one and at most one a resize more"
