@@ -552,8 +552,15 @@ e2e_use_scale() {
   E2E_SCALE_K=$(awk -v s="$1" 'BEGIN { printf "%d", s * 1000 + 0.5 }')
 }
 e2e_use_scale "${QT_SCALE_FACTOR:-1}"
-# Logical pixels (an integer expression) in screen pixels, to the nearest.
-e2e_dev() { echo $(((($1) * E2E_SCALE_K + 500) / 1000)); }
+# Logical pixels (an integer expression) in screen pixels: exact for a whole
+# factor (negative places too), else to the nearest.
+e2e_dev() {
+  if ((E2E_SCALE_K % 1000 == 0)); then
+    echo $((($1) * (E2E_SCALE_K / 1000)))
+  else
+    echo $(((($1) * E2E_SCALE_K + 500) / 1000))
+  fi
+}
 
 # Screen rectangle "x y w h" of a control of the control panel: its place
 # in the panel's client area, as the accessibility tree gives it, from the
