@@ -62,24 +62,21 @@ void FrameAnswered() {
   for (TForm* f : Stack().BackToFront()) ImplOf(f)->TakeManagerFrame();
 }
 
-void Shrunk(unsigned long window) {
+// The form whose native window is X window `window`, if any.
+TForm::Impl* FormOfWindow(unsigned long window) {
   for (TForm* f : Stack().BackToFront()) {
     TForm::Impl* d = ImplOf(f);
-    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
-      d->shrinkExposeDue = true;
-      return;
-    }
+    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) return d;
   }
+  return nullptr;
+}
+
+void Shrunk(unsigned long window) {
+  if (TForm::Impl* d = FormOfWindow(window)) d->shrinkExposeDue = true;
 }
 
 void FrameChanged(unsigned long window) {
-  for (TForm* f : Stack().BackToFront()) {
-    TForm::Impl* d = ImplOf(f);
-    if (d->window->testAttribute(Qt::WA_WState_Created) && d->window->winId() == window) {
-      if (!d->KeepUnmapped()) d->FollowWindow();
-      return;
-    }
-  }
+  if (TForm::Impl* d = FormOfWindow(window); d != nullptr && !d->KeepUnmapped()) d->FollowWindow();
 }
 
 }  // namespace
