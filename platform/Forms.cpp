@@ -117,8 +117,11 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* e) {
     const bool shrinkExpose = d->shrinkExposeDue;
     d->shrinkExposeDue = false;
     if (exposed.isEmpty()) {
-      // The unmap's: the next map starts anew.
+      // The unmap's: nothing drawn is on the screen any more, and the next
+      // map starts anew (a show records its own paint again; a window the
+      // manager maps back from its icon paints).
       d->mapExposed = false;
+      d->expectedExpose = QRegion();
     } else if (shrinkExpose && QRegion(rect()).subtracted(exposed).isEmpty()) {
       // Qt's own after a shrink: the resize handler's paint draws what
       // there is. (One of the whole window queued before it may be taken
